@@ -145,7 +145,11 @@ void RestoreNextEntity() {
 }
 
 
-bool UnmarkAll(CanvasWindow window, std::int16_t redraw) {
+namespace {
+
+// Clears every mark of the window; the marks a write could not clear stay,
+// counted, and are said when `say` is set. True when none stays.
+bool ClearAllMarks(CanvasWindow window, std::int16_t redraw, bool say) {
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
   const bool main = window == CanvasWindow::Main;
   if (main) BuildSheetTransform();
@@ -172,8 +176,16 @@ bool UnmarkAll(CanvasWindow window, std::int16_t redraw) {
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
   // The marks that stay are counted, and said.
-  if (kept != 0) workfiles::ReportDiskError();
+  if (kept != 0 && say) workfiles::ReportDiskError();
   return kept == 0;
+}
+
+}  // namespace
+
+bool UnmarkAll(CanvasWindow window, std::int16_t redraw) { return ClearAllMarks(window, redraw, /*say=*/true); }
+
+bool UnmarkAllAfterDiskError(CanvasWindow window, std::int16_t redraw) {
+  return ClearAllMarks(window, redraw, /*say=*/false);
 }
 
 bool UnmarkAll(const std::string& formName, std::int16_t redraw) {

@@ -20,5 +20,8 @@ void RestoreNextEntity();
 // "Disk Error !" is said once. True when no mark stays: a command that
 // clears the marks before its work goes on only then.
 bool UnmarkAll(CanvasWindow window, std::int16_t redraw);
+// The same for a command that has said "Disk Error !" already (its change
+// taken back): a mark that stays is counted, and not said again.
+bool UnmarkAllAfterDiskError(CanvasWindow window, std::int16_t redraw);
 // The same with the window given by name ("CAM" or "ITooling").
 bool UnmarkAll(const std::string& formName, std::int16_t redraw);

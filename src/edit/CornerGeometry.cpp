@@ -164,10 +164,13 @@ void DrawCorner(EditSession& s, const CornerPicks& p, const EntityRecord& added)
 }
 
 // The change ends (EndChange: the main drawing's restore copy, or the
-// tooling drawing taken back when a write failed unsaid); the main drawing
-// counts as unsaved.
+// drawing taken back when a write failed unsaid or its step cannot be
+// kept, "Disk Error !" said); a corner that stands is counted for the
+// dialog's Undo and the main drawing counts as unsaved.
 void Finish(EditSession& s) {
   EndChange(s);
+  if (!workfiles::LastSaveSucceeded()) return;
+  CountCornerMade(s);
   if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
 }
 
@@ -184,7 +187,6 @@ void Commit(EditSession& s, CornerPicks& p, const EntityRecord& added, bool own)
   WriteCorner(s, p, added);
   if (p.Records[1] < p.Records[2]) ++p.Records[2];
   DrawCorner(s, p, added);
-  if (own) CountCornerMade(s);
   if (own) Finish(s);
 }
 
@@ -306,7 +308,6 @@ void LoopCorner(EditSession& w, CornerPicks& p, float e) {
     second.Ends = {0, 3, p.Ends[2]};
     FilletCorner(w, second, r, -1);
   }
-  CountCornerMade(w);
   Finish(w);
 }
 

@@ -74,6 +74,8 @@ class ReorderDialog {
   bool OpeningRewrote = false;
   std::int16_t SavedBeforeOpening = 0;
   std::vector<std::uint8_t> BytesBeforeOpening;  // the work file's, taken before it
+  // The Ok that ends as Cancel does has said "Disk Error !" already.
+  bool DiskErrorSaid = false;
   std::int16_t CloseAllowed = 0;
   std::int32_t CurrentAfterRebuild = 0;
   double ReorderSheetX = 0.0, ReorderSheetY = 0.0;

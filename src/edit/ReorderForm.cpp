@@ -3,6 +3,7 @@
 // rewriting the work file in the order taken (Cancel dropping it).
 
 #include <algorithm>
+#include <utility>
 
 #include "canvas/CommandKeys.h"
 #include "canvas_core/EntityText.h"
@@ -487,8 +488,9 @@ void ReorderDialog::SetBusy(bool busy) {
 void ReorderDialog::Ok() {
   CloseReorderList();
   // The opening's rewrite and the new order are one step: its checkpoint
-  // serves both, and the redo steps it kept are now out of date.
-  if (OpeningRewrote) ClearRedoSet(s);
+  // serves both, and the redo steps it kept are out of date once that step
+  // stands (taken back, it leaves them).
+  if (OpeningRewrote) ClearRedoSetWhenChangeStands(s);
   if (C().ReorderedCount > 0) {
     SetBusy(true);
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
@@ -500,6 +502,7 @@ void ReorderDialog::Ok() {
       if (!workfiles::LastSaveSucceeded()) {
         if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
         SetBusy(false);
+        DiskErrorSaid = true;
         Cancel();
         return;
       }
@@ -548,11 +551,13 @@ void ReorderDialog::Ok() {
     const bool written = WriteRewrite(s, rewrite);
     if (!written) {
       // The dialog ends as Cancel ends it: the drawing as it was, its
-      // checkpoint gone with the change and nothing left marked.
+      // checkpoint gone with the change and nothing left marked. The
+      // failure has been said: a take-back that fails too says nothing more.
       if (!OpeningRewrote) DiscardUndoState(s);
       SessionRedraw(s, -1);
       if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
       SetBusy(false);
+      DiskErrorSaid = true;
       Cancel();
       return;
     }
@@ -575,7 +580,8 @@ void ReorderDialog::Ok() {
       // Taken back at its end, the drawing is that of the checkpoint, with
       // the records picked in the dialog flagged for the order as they were
       // then: the flags go, as Cancel takes them, and nothing is left marked.
-      if (!workfiles::LastSaveSucceeded()) UnmarkAll(s.Window, -1);
+      // A flag that cannot be cleared stays counted, the failure said once.
+      if (!workfiles::LastSaveSucceeded()) UnmarkAllAfterDiskError(s.Window, -1);
     }
   } else if (OpeningRewrote) {
     // Nothing taken into the order: the opening's rewrite ends as its own
@@ -588,35 +594,50 @@ void ReorderDialog::Ok() {
 }
 
 void ReorderDialog::Cancel() {
+  const bool said = std::exchange(DiskErrorSaid, false);
   CloseReorderList();
   if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
+  // Flags of the order that a write could not clear (a full disk): they
+  // stay, drawn and counted as marks.
+  std::int32_t kept = 0;
   if (C().ReorderedCount > 0) {
     if (main) BuildSheetTransform();
     for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
       EntityRecord r = Read(s, n);
       if (r.MarkFlag != 0) {
         r.MarkFlag = 0;
-        WriteWindowRecord(s.Window, n, r);
+        if (!WriteWindowRecord(s.Window, n, r)) {
+          r.MarkFlag = -1;
+          ++kept;
+        }
         SessionDrawEntity(s, n, r, 1);
       }
       if (main && IsSheetRecord(r)) PopFlipRotate(n, r);
     }
     DeleteReorderList();
+    s.MarkedCount = kept;
   }
+  bool saidNow = said;
   if (OpeningRewrote) {
     // The drawing as it was before the dialog opened, with no redo step:
     // the checkpoint's records and bend links, and the file's own bytes
     // (the header as it stood, not as the checkpoint refreshed it).
     OpeningRewrote = false;
-    if (DropUndoState(s)) {
+    if (said ? DropUndoStateAfterSaidDiskError(s) : DropUndoState(s)) {
       platform::RecordFile& file = WorkFileOf(s);
       const long records = static_cast<long>(BytesBeforeOpening.size() / core::kEntityRecordSize);
       if (records > 0 && file.PutRange(1, BytesBeforeOpening) && file.Count() > records) file.Truncate(records);
       file.Flush();
       if (main) Drawing.DrawingSaved = SavedBeforeOpening;
+      kept = 0;  // the drawing from before the opening holds no flag
+    } else {
+      // Not taken back ("Disk Error !" said): the flags stand as above.
+      saidNow = true;
+      s.MarkedCount = kept;
     }
     BytesBeforeOpening.clear();
   }
+  if (kept != 0 && !saidNow) workfiles::ReportDiskError();
   if (main) {
     ScanSheetTo(s.RecordCount);
     DrawLimits(SheetScan.RepositionOffset, -1);

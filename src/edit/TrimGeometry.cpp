@@ -56,8 +56,15 @@ void RunTrim(std::vector<Trimmed> records, const Change& change) {
     for (const Trimmed& t : records)
       if (t.changed) WriteMainRecord(t.n, *t.record);
     SaveRestoreCopy();
-    CountTrimMade();
-    Drawing.DrawingSaved = 0;
+    if (workfiles::LastSaveSucceeded()) {
+      CountTrimMade();
+      Drawing.DrawingSaved = 0;
+    } else {
+      // Taken back at its end ("Disk Error !" said): the dialog's Undo has
+      // no trim of it to take back, and the records are drawn as the
+      // drawing holds them.
+      for (const Trimmed& t : records) ReadMainRecord(t.n, *t.record);
+    }
   }
   for (const Trimmed& t : records) Draw(t, 1);
 }

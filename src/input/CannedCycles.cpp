@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 
 #include "canvas/CommandKeys.h"
 #include "canvas_core/EntityText.h"
@@ -560,6 +561,7 @@ class CreateCycleDialog {
     // could not be taken back; the unload gives the picks their marks back.
     if (!workfiles::LastSaveSucceeded()) {
       HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
+      diskErrorSaid_ = true;
       form_.Unload();
       return;
     }
@@ -581,9 +583,13 @@ class CreateCycleDialog {
     // guards.
     if (!written && (s_.Window == CanvasWindow::Tooling || store.FailedWrites() != failedBefore))
       DiscardUndoState(s_);
+    if (!written && store.FailedWrites() != failedBefore) diskErrorSaid_ = true;
     if (s_.Window == CanvasWindow::Main && written) {
       SaveRestoreCopy();
-      if (!workfiles::LastSaveSucceeded()) PatternPicks.Picks = picks;
+      if (!workfiles::LastSaveSucceeded()) {
+        PatternPicks.Picks = picks;
+        diskErrorSaid_ = true;
+      }
     }
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
     EditSession& s = s_;
@@ -602,7 +608,10 @@ class CreateCycleDialog {
 
   // Each pick still marked gets back the mark it had before its pick. A
   // punch picked twice gets it from its first pick, which saw its own mark.
-  void GiveBackPickMarks() {
+  // A mark that cannot be given back (a full disk) stays, drawn and counted
+  // as a mark; the number of those is returned.
+  std::int32_t GiveBackPickMarks() {
+    std::int32_t kept = 0;
     const std::int32_t picks = std::min<std::int32_t>(PatternPicks.Count(), 5);
     for (std::int32_t k = 1; k <= picks; ++k) {
       const PatternPick& pick = PatternPicks.Picks[static_cast<std::size_t>(k)];
@@ -614,10 +623,23 @@ class CreateCycleDialog {
       core::EntityRecord r;
       core::ClearEntity(r);
       if (n < 2 || n > s_.RecordCount || !ReadWindowRecord(s_.Window, n, r)) continue;
+      // A pick whose punch no longer stands at its number (a pattern that
+      // could not be taken back took its place) has no mark to get back.
+      double x = 0.0, y = 0.0;
+      core::GetEntityEndPoint(r, x, y, 1);
+      if (r.Type != core::TypePunch || static_cast<float>(core::RoundTo(x, 4)) != pick.X ||
+          static_cast<float>(core::RoundTo(y, 4)) != pick.Y)
+        continue;
+      const std::int16_t flag = r.MarkFlag;
       r.MarkFlag = pick.OldMark;
-      WriteWindowRecord(s_.Window, n, r);
+      if (!WriteWindowRecord(s_.Window, n, r)) {
+        r.MarkFlag = flag;
+        ++kept;
+        if (flag != 0 && pick.OldMark == 0) ++s_.MarkedCount;
+      }
       SessionDrawEntity(s_, n, r, 1);
     }
+    return kept;
   }
 
   // The command ends before its dialog opened: no command runs, and the
@@ -631,8 +653,10 @@ class CreateCycleDialog {
   }
 
   void Unload() {
-    // After Cancel or an invalid pattern the picks are still marked.
-    GiveBackPickMarks();
+    // After Cancel or an invalid pattern the picks are still marked. A mark
+    // that stays is said, unless the failure of this Ok is said already.
+    const bool said = std::exchange(diskErrorSaid_, false);
+    if (GiveBackPickMarks() != 0 && !said) workfiles::ReportDiskError();
     ClearPatternPicks();
     core::ClearToolingBlock(PatternPicks.PatternPickTool);
     StoreDialogPlace(form_);
@@ -656,6 +680,9 @@ class CreateCycleDialog {
   EditSession& s_;
   platform::Form form_;
   bool quiet_ = false;
+  // The Ok that unloads the dialog has said "Disk Error !" (or its change's
+  // end will).
+  bool diskErrorSaid_ = false;
 };
 
 // The two dialogs, made when first opened.

@@ -788,9 +788,10 @@ std::int32_t InputFrame::Store(core::EntityRecord& record) {
 void InputFrame::Finish() {
   if (okFailed_) {
     okFailed_ = false;
-    // A write after this Ok's checkpoint failed: the drawing goes back to
-    // the checkpoint, unless the dialog has taken it back already.
-    if (checkpointTaken_ && workfiles::ChangeOpen(s_)) DropUndoState(s_);
+    // A write after this Ok's checkpoint failed ("Disk Error !" said): the
+    // drawing goes back to the checkpoint, unless the dialog has taken it
+    // back already; a take-back that fails too says nothing more.
+    if (checkpointTaken_ && workfiles::ChangeOpen(s_)) DropUndoStateAfterSaidDiskError(s_);
     checkpointTaken_ = false;
     return;
   }

@@ -402,9 +402,9 @@ void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityR
       at = RemovePiercePunch(at, earlier);
     }
     if (OkFailed()) {
-      // The cut-out was written but its pierce punch could not follow: the
-      // drawing goes back to the checkpoint.
-      DropUndoState(s_);
+      // The cut-out was written but its pierce punch could not follow
+      // ("Disk Error !" said): the drawing goes back to the checkpoint.
+      DropUndoStateAfterSaidDiskError(s_);
       Finish();
       return;
     }
@@ -420,9 +420,9 @@ void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityR
       }
     }
     AppendAndDraw(record);
-    // A pierce punch added before a cut-out that could not be: the drawing
-    // goes back to the checkpoint.
-    if (OkFailed() && pierced) DropUndoState(s_);
+    // A pierce punch added before a cut-out that could not be (a disk
+    // error, said): the drawing goes back to the checkpoint.
+    if (OkFailed() && pierced) DropUndoStateAfterSaidDiskError(s_);
   }
   Finish();
 }

@@ -44,6 +44,7 @@ constexpr std::size_t kStepsKept = 1 << 18;
 
 struct WriteFaultRun {
   std::atomic<long> Target{0};
+  std::atomic<bool> FromTarget{false};  // every write from the Target-th on fails
   std::atomic<long> Count{0};
   std::mutex Lock;
   std::string Failed;               // under Lock
@@ -64,7 +65,8 @@ bool CountWrite(const char* what, const std::string& path) {
   std::lock_guard<std::mutex> lock(run.Lock);
   const long n = run.Count.fetch_add(1) + 1;
   const bool fails =
-      n == run.Target.load() || (!run.FailOn.empty() && step.find(run.FailOn) != std::string::npos);
+      n == run.Target.load() || (run.FromTarget.load() && run.Target.load() > 0 && n >= run.Target.load()) ||
+      (!run.FailOn.empty() && step.find(run.FailOn) != std::string::npos);
   if (fails && run.Failed.empty()) run.Failed = step;
   // A run of a great many writes keeps the first of them: enough for any
   // test's order, bounded for a test that counts a long command.
@@ -93,7 +95,10 @@ void LeaveEmptied(const std::string& hostPath) {
 
 }  // namespace detail
 
-void ArmWriteFault(long k) {
+namespace {
+
+// Arms the count: the k-th write fails, with `from` every one after it too.
+void ArmFault(long k, bool from) {
   detail::WriteFaultRun& run = detail::FaultRun();
   {
     std::lock_guard<std::mutex> lock(run.Lock);
@@ -102,9 +107,16 @@ void ArmWriteFault(long k) {
     run.FailOn.clear();
   }
   run.Count = 0;
+  run.FromTarget = from && k > 0;
   run.Target = k > 0 ? k : 0;
   detail::writeFaultArmed = true;
 }
+
+}  // namespace
+
+void ArmWriteFault(long k) { ArmFault(k, /*from=*/false); }
+
+void ArmWriteFaultFrom(long k) { ArmFault(k, /*from=*/true); }
 
 void ArmWriteFaultOn(const std::string& named) {
   ArmWriteFault(0);
@@ -116,6 +128,7 @@ void ArmWriteFaultOn(const std::string& named) {
 void DisarmWriteFault() {
   detail::writeFaultArmed = false;
   detail::FaultRun().Target = 0;
+  detail::FaultRun().FromTarget = false;
   std::lock_guard<std::mutex> lock(detail::FaultRun().Lock);
   detail::FaultRun().FailOn.clear();
 }

@@ -309,6 +309,10 @@ void ArmWriteFault(long k);  // counts from the next write; k 0 or less counts a
 // whose step ("write <path>", "rename <from> -> <to>" ...) contains `named`
 // fails as the k-th write does, all others pass and are counted.
 void ArmWriteFaultOn(const std::string& named);
+// As ArmWriteFault, but the k-th write and every one after it fail: a disk
+// that stays full once it is, which also refuses what a command writes to
+// take back its failed change.
+void ArmWriteFaultFrom(long k);
 void DisarmWriteFault();     // off again, the count kept until the next arming
 long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty

@@ -172,10 +172,13 @@ bool RunFindShapes(bool customShapes, double angleStep) {
   }
   MainSession.MarkedCount = 0;
   SaveRestoreCopy();
-  Drawing.DrawingSaved = 0;
+  // Taken back at its end ("Disk Error !" said), the drawing is as saved as
+  // its take-back left it.
+  const bool stands = workfiles::LastSaveSucceeded();
+  if (stands) Drawing.DrawingSaved = 0;
   RedrawDrawing(-1);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-  return true;
+  return stands;
 }
 
 // The main window disables its command menus around the dialog.

@@ -11,8 +11,8 @@
 // checkpoint, the recognisers, with customShapes the custom shape search
 // at the angle step, the profiles and outside shapes last, one write, the
 // restore copy refreshed and the drawing redrawn. False when the
-// checkpoint could not be taken or the drawing could not be written
-// (nothing changed then).
+// checkpoint could not be taken, the drawing could not be written or the
+// run was taken back at its end (nothing changed then).
 bool RunFindShapes(bool customShapes, double angleStep);
 
 // Writes the drawing as the main work file in one rewrite (the bend

@@ -255,8 +255,10 @@ bool SessionFiles::Drop() {
     written = store.WriteSide(before);
   }
   store.ApplyDeferredCut();
+  // Records that could not be written back stay as the change left them,
+  // and so does the marked count the change gave them.
+  if (written) s_.MarkedCount = open_.MarkedCount;
   if (written && before.BendFilesKnown) written = WriteBendFiles(WorkStemOf(s_), before.BendFiles);
-  s_.MarkedCount = open_.MarkedCount;
   open_ = Open{};
   // The index names the state it named: the drawing is that again, and
   // nothing of the session's files changes.

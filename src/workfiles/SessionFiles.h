@@ -78,12 +78,18 @@ class SessionFiles {
   bool End();
   // The open change is taken back: its before side written into the work
   // file from memory (no file written or copied), its bend files put back;
-  // the stacks as they were before the checkpoint. False when no change is
-  // open or it could not be written back.
+  // the stacks as they were before the checkpoint, the marked count that of
+  // the checkpoint. False when no change is open or it could not be written
+  // back (records that could not be keep the marked count the change gave).
   bool Drop();
   // The open change's capture thrown away: its writes stand, no change is
   // kept for them, the redo stack stays.
   void Discard();
+  // The redo stack goes when the open change stands, as if its checkpoint
+  // had asked for it; a drop leaves it.
+  void ClearRedoAtEnd() {
+    if (open_.Open) open_.ClearsRedo = true;
+  }
   // Undo of the newest change on the undo stack (its before side), redo of
   // the newest on the redo stack (its after side); an open change ends
   // first. `afterWrite` runs once the side is in the work file (the header

@@ -131,7 +131,8 @@ bool DropOpenChange(EditSession& s) {
   if (!files.ChangeOpen()) return false;
   const bool dropped = files.Drop();
   TakeWorkHeader(s);
-  if (dropped && s.CarriesDrawing) Drawing.DrawingSaved = outcome.SavedAtCheckpoint;
+  // Not taken back, the drawing is the change's: it differs from its file.
+  if (s.CarriesDrawing) Drawing.DrawingSaved = dropped ? outcome.SavedAtCheckpoint : std::int16_t{0};
   ShowWrittenBack(s);
   return dropped;
 }
@@ -464,6 +465,11 @@ bool DropUndoState(EditSession& s) {
   return dropped;
 }
 
+bool DropUndoStateAfterSaidDiskError(EditSession& s) {
+  outcome.LastSaveSucceeded = false;
+  return KeepsChanges(s) && DropOpenChange(s);
+}
+
 void DiscardUndoState(EditSession& s) {
   SessionFilesOf(s).Discard();
   ShowStacks(s);
@@ -484,6 +490,16 @@ void ClearUndoSet(EditSession& s) {
 
 void ClearRedoSet(EditSession& s) {
   SessionFilesOf(s).ClearRedo();
+  ShowStacks(s);
+}
+
+void ClearRedoSetWhenChangeStands(EditSession& s) {
+  SessionFiles& files = SessionFilesOf(s);
+  if (!files.ChangeOpen()) {
+    ClearRedoSet(s);
+    return;
+  }
+  files.ClearRedoAtEnd();
   ShowStacks(s);
 }
 

@@ -74,6 +74,10 @@ bool DropUndoState(EditSession& s);
 // "Disk Error !" said once: by the drop when it could not be written back
 // either, else here (ReportDiskError).
 bool DropUndoStateAfterDiskError(EditSession& s);
+// The same for a change whose failure its command has said already
+// ("Disk Error !"): a drop that cannot be written back either says
+// nothing more, so that the command says it once.
+bool DropUndoStateAfterSaidDiskError(EditSession& s);
 // Takes back the newest checkpoint of a change that wrote nothing (a full
 // disk refused its records, "Disk Error !" said): the work file stays as it
 // is, its marks too; no change is kept and the redo stack is as it was
@@ -81,6 +85,9 @@ bool DropUndoStateAfterDiskError(EditSession& s);
 void DiscardUndoState(EditSession& s);
 void ClearUndoSet(EditSession& s);
 void ClearRedoSet(EditSession& s);
+// The redo steps go once the open change stands (at once without one): a
+// change taken back, or dropped, leaves them as they were.
+void ClearRedoSetWhenChangeStands(EditSession& s);
 
 // The main drawing.
 void SaveUndoState(std::int16_t clearRedo);

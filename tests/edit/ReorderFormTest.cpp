@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "NoRoomForTheChange.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
@@ -20,9 +23,11 @@
 #include "platform/ScriptedDialogs.h"
 #include "tooling/ReorderToolList.h"
 #include "workfiles/SessionFiles.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
 
@@ -278,6 +283,170 @@ TEST_F(ReorderForm, OkWithNothingTakenKeepsTheOpeningsRewriteAsAStep) {
   UndoChange(MainSession);
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
+}
+
+// A window's drawing for the tests of a failed write: records appended
+// with the counts following, read back, their places in record order.
+struct WindowDrawing {
+  WindowDrawing(EditSession& w, CanvasSession& main) : w(w), main(main) {
+    workfiles::OpenToolingWorkFile();
+    workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(600, 300));
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    WorkFiles.ITool.Flush();
+  }
+  void Add(const core::EntityRecord& r) {
+    if (&w == &MainSession) {
+      main.Add(r);
+      return;
+    }
+    workfiles::WriteRecord(WorkFiles.ITool, ++ToolingSession.RecordCount, r);
+    ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
+    core::EntityRecord header = Record(1);
+    header.RecordCount = ToolingSession.RecordCount;
+    workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+    WorkFiles.ITool.Flush();
+  }
+  core::EntityRecord Record(std::int32_t n) const {
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    ReadWindowRecord(w.Window, n, r);
+    return r;
+  }
+  // The header as the program keeps it: what a checkpoint writes into it
+  // is already there.
+  void HeaderAsKept() {
+    core::EntityRecord header = Record(1);
+    header.Text = Material.MaterialName;
+    header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
+    header.EndComp = Machine.Quadrant;
+    WriteWindowRecord(w.Window, 1, header);
+    WorkFileOf(w).Flush();
+  }
+  std::vector<std::pair<float, float>> Places() const {
+    std::vector<std::pair<float, float>> out;
+    for (std::int32_t n = 2; n <= w.RecordCount; ++n) out.emplace_back(Record(n).Points[4].X, Record(n).Points[4].Y);
+    return out;
+  }
+  std::int32_t Flagged() const {
+    std::int32_t flagged = 0;
+    for (std::int32_t n = 2; n <= w.RecordCount; ++n) flagged += Record(n).MarkFlag != 0 ? 1 : 0;
+    return flagged;
+  }
+  std::string Bytes() const {
+    std::ifstream in(platform::ResolvePath(WorkStemOf(w) + ".drw"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EditSession& w;
+  CanvasSession& main;
+};
+
+// Ok and Cancel run in either window with each of their writes failing in
+// turn, on a disk where only that write fails and on one that stays full
+// from it on (so that what takes the order back fails too). Ok's order
+// stands, or the dialog says "Disk Error !" once and keeps no step of it;
+// Cancel takes the order back, saying it once when a write of that fails.
+// The undo steps are as before the order, the marks counted as the work
+// file holds them; where the take-back could be written, the drawing, its
+// marks and the redo steps are as they were before the order (with the
+// opening's rewrite: before the opening). Either way the dialog is closed
+// and no change left open.
+TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
+  const struct {
+    const char* what;
+    EditSession& w;
+    bool rectangle;  // the opening rewrites an auto-index rectangle into its sides
+    const char* button;
+  } rows[] = {{"Ok, the order's own checkpoint", MainSession, false, "InptOk"},
+              {"Ok, the opening's rewrite", MainSession, true, "InptOk"},
+              {"Cancel", MainSession, false, "InptCncl"},
+              {"Cancel of the opening's rewrite", MainSession, true, "InptCncl"},
+              {"Ok, tooling window", ToolingSession, false, "InptOk"},
+              {"Ok, the opening's rewrite, tooling window", ToolingSession, true, "InptOk"},
+              {"Cancel, tooling window", ToolingSession, false, "InptCncl"}};
+  for (const auto& row : rows) {
+    const bool ok = std::string(row.button) == "InptOk";
+    EditSession& w = row.w;
+    for (const bool stays : {false, true}) {
+      bool reachedEnd = false;
+      for (long k = 1; k < 200 && !reachedEnd; ++k) {
+        SCOPED_TRACE(std::string(row.what) + (stays ? ", disk full from write " : ", failing write ") +
+                     std::to_string(k));
+        Command.InputFormLeft = Command.InputFormTop = -999.0f;
+        CanvasSession s;
+        WindowDrawing d(w, s);
+        if (row.rectangle) d.Add(AutoIndexRectangle());
+        for (int i = 0; i < 4; ++i) d.Add(At(static_cast<float>(10 * (i + 1)), 0));
+        d.HeaderAsKept();
+        // A step to redo: a punch added and taken back.
+        SaveUndoState(w, -1);
+        d.Add(At(500, 500));
+        EndChange(w);
+        UndoChange(w);
+        const auto& files = workfiles::SessionFilesOf(w);
+        ASSERT_EQ(files.RedoStack().size(), 1u);
+        const auto undoBefore = files.UndoStack();
+        const auto redoBefore = files.RedoStack();
+        const std::int32_t countBefore = w.RecordCount;
+        const std::string bytesBefore = d.Bytes();
+        const auto before = d.Places();
+
+        ShowReorderForm(w);
+        ReorderDialog* dialog = OpenReorderDialog();
+        ASSERT_NE(dialog, nullptr);
+        const auto opened = d.Places();
+        dialog->StepClick(4);  // the last entity
+        dialog->ordered->SetValue(1);
+        platform::ScriptedDialogs dialogs;
+        bool failed = false;
+        {
+          std::unique_ptr<testsupport::FailKthWrite> one;
+          std::unique_ptr<testsupport::FailFromKthWrite> from;
+          if (stays)
+            from = std::make_unique<testsupport::FailFromKthWrite>(k);
+          else
+            one = std::make_unique<testsupport::FailKthWrite>(k);
+          dialog->form.Get<platform::CommandButton>(row.button)->Press();
+          failed = stays ? from->Reached() : one->Reached();
+        }
+        reachedEnd = !failed;
+        EXPECT_EQ(OpenReorderDialog(), nullptr);
+        EXPECT_EQ(w.CommandCode, 0);
+        EXPECT_FALSE(workfiles::ChangeOpen(w));
+        const std::int32_t flagged = d.Flagged();
+        EXPECT_EQ(w.MarkedCount, flagged);
+        EXPECT_EQ(d.Record(1).RecordCount, w.RecordCount);
+        if (dialogs.Texts().empty() && ok) {
+          // The order stands as one step (the opening's rewrite with it).
+          EXPECT_EQ(files.UndoStack().size(), undoBefore.size() + 1);
+          EXPECT_TRUE(files.RedoStack().empty());
+          EXPECT_NE(d.Places(), opened);
+          EXPECT_EQ(flagged, 0);
+          continue;
+        }
+        if (!dialogs.Texts().empty()) {
+          EXPECT_TRUE(failed);
+          EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+        }
+        EXPECT_EQ(files.UndoStack(), undoBefore);
+        if (stays) continue;
+        EXPECT_EQ(files.RedoStack(), redoBefore);
+        if (!ok && d.Places() != before) {
+          // Cancel's take-back was the one write that failed (said): the
+          // drawing stays as the dialog showed it.
+          EXPECT_EQ(d.Places(), opened);
+          EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+          continue;
+        }
+        // The take-back after a failed write of the Ok was written.
+        EXPECT_EQ(w.RecordCount, countBefore);
+        EXPECT_EQ(d.Places(), before);
+        if (ok) EXPECT_EQ(flagged, 0);
+        if (row.rectangle && flagged == 0) EXPECT_TRUE(d.Bytes() == bytesBefore);
+        if (flagged != 0) EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+      }
+      EXPECT_TRUE(reachedEnd);
+    }
+  }
 }
 
 TEST_F(ReorderForm, AutoNearestTakesTheNearestWithTiesToTheLowerRecord) {

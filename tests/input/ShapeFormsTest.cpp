@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FailKthWrite.h"
 #include "InputFixture.h"
 #include "Session.h"
 #include "TestSupport.h"
@@ -852,3 +854,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CutOutOnAFullDisk{"NoRoomForTheCheckpoint", true, true, 0},
                       CutOutOnAFullDisk{"NoRoomForANewPiercePunch", false, false, 0}),
     [](const ::testing::TestParamInfo<CutOutOnAFullDisk>& info) { return std::string(info.param.Why); });
+
+// The edit of a cut-out with its pierce punch run with each of its writes
+// failing in turn, on a disk where only that write fails and on one that
+// stays full from it on (so that the drop of its checkpoint fails too):
+// the edit stands, or "Disk Error !" is said once, no step of it is kept
+// and the dialog stays with what was typed.
+TEST_F(ShapeFormsTest, AnEditWithItsPiercePunchWhoseTakeBackFailsTooSaysDiskErrorOnce) {
+  Machine.ProfilerPresent = -1;
+  Machine.PunchMachine = -1;
+  for (const bool stays : {false, true}) {
+    bool reachedEnd = false;
+    for (long k = 1; k < 200 && !reachedEnd; ++k) {
+      SCOPED_TRACE(std::string(stays ? "disk full from write " : "failing write ") + std::to_string(k));
+      // The drawing of each run: a double-D cut by the profile head behind
+      // its pierce punch, followed by another cut-out.
+      WorkFiles.Main.Truncate(1);
+      MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+      core::EntityRecord header = MainRecord(1);
+      header.RecordCount = 1;
+      workfiles::WriteRecord(WorkFiles.Main, 1, header);
+      MainSession.EditingExisting = 0;
+      MainSession.InputMode = 1;
+      MainSession.PickedEntity = 0;
+      platform::Form& form = Open(DoubleDDialog());
+      Type(form, 1, "100");
+      Type(form, 2, "100");
+      Type(form, 3, "40");
+      Type(form, 4, "30");
+      ToolingChooses(Tool("P", 0, 0, 0, 1));
+      Tooling(form);
+      PressOk(form);
+      ASSERT_EQ(MainSession.RecordCount, 3);
+      session.Add(Cut(core::TypeCircle, "Circle"));
+      ClearUndoSet(MainSession);
+      ClearRedoSet(MainSession);
+      dialogs.messages.clear();
+
+      Edit(3);
+      Open(DoubleDDialog());
+      Type(form, 1, "120");
+      ToolingChooses(Tool("P", 0, 0, 0, 1));
+      Tooling(form);
+      bool failed = false;
+      {
+        std::unique_ptr<testsupport::FailKthWrite> one;
+        std::unique_ptr<testsupport::FailFromKthWrite> from;
+        if (stays)
+          from = std::make_unique<testsupport::FailFromKthWrite>(k);
+        else
+          one = std::make_unique<testsupport::FailKthWrite>(k);
+        PressOk(form);
+        failed = stays ? from->Reached() : one->Reached();
+      }
+      reachedEnd = !failed;
+      const std::vector<std::string> said = dialogs.Texts();
+      EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
+      if (said.empty()) {
+        EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), 1u);
+        EXPECT_FLOAT_EQ(MainRecord(3).Points[4].X, 120.0f);
+      } else {
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(said, std::vector<std::string>{"Disk Error !"});
+        EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).UndoStack().empty());
+        ASSERT_TRUE(form.Loaded());
+        EXPECT_EQ(Box(form, 1).Text(), "120");
+        if (!stays) EXPECT_FLOAT_EQ(MainRecord(3).Points[4].X, 100.0f);
+      }
+      if (form.Loaded()) form.Unload();
+    }
+    EXPECT_TRUE(reachedEnd);
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -601,3 +602,85 @@ TEST_F(IToolCommands, ALargeMarkingEndsWithItsFlagsInTheFileOrPutsThemAllBack) {
   }
   UndoHooks.ShowWarning = nullptr;
 }
+
+namespace {
+
+// The tooling window's commands on its marked records run with each of
+// their writes failing in turn, on a disk where only that write fails and
+// on one that stays full from it on (so that what takes the change back
+// fails too): each change stands, or "Disk Error !" is said once and no
+// step of it is kept; the marked count is the one the work file holds.
+TEST_F(IToolCommands, ACommandOnTheMarkedRecordsWhoseTakeBackFailsTooSaysDiskErrorOnce) {
+  struct Row {
+    const char* item;
+    const char* question;  // answered Yes
+  };
+  const Row rows[] = {{"TransDeleteItem", "Delete Marked Entities ?"},
+                      {"TReverseItem", "Reverse Marked Lines & Arcs ?"},
+                      {"DoubleHitsItem", nullptr}};
+  Tolerances.MatchTolerance = 0.1;
+  for (const Row& row : rows) {
+    for (const bool stays : {false, true}) {
+      bool reachedEnd = false;
+      for (long k = 1; k < 200 && !reachedEnd; ++k) {
+        SCOPED_TRACE(std::string(row.item) + (stays ? ", disk full from write " : ", failing write ") +
+                     std::to_string(k));
+        // A drawing of its own each time: a marked line, two equal marked
+        // circles and an unmarked punch.
+        workfiles::OpenToolingWorkFile();
+        WorkFiles.ITool.Truncate(1);
+        workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+        ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+        ToolingSession.MarkedCount = 0;
+        ClearUndoSet(ToolingSession);
+        ClearRedoSet(ToolingSession);
+        Add(canvastest::Line(0, 0, 10, 0), true);
+        EntityRecord tooled = Circle(30);
+        tooled.Tool.Tooled = -1;
+        tooled.Tool.Letter = "A";
+        tooled.Tool.StationType = 10;
+        tooled.Tool.Sizes[1] = 10;
+        core::UpdateEntity(tooled);
+        Add(tooled, true);
+        Add(tooled, true);
+        Add(canvastest::Punch(5, 5));
+        const auto undoBefore = workfiles::SessionFilesOf(ToolingSession).UndoStack();
+        dialogs.messages.clear();
+        dialogs.answers.clear();
+        if (row.question != nullptr) dialogs.answers.push_back(platform::AnswerYes);
+        bool failed = false;
+        {
+          std::unique_ptr<testsupport::FailKthWrite> one;
+          std::unique_ptr<testsupport::FailFromKthWrite> from;
+          if (stays)
+            from = std::make_unique<testsupport::FailFromKthWrite>(k);
+          else
+            one = std::make_unique<testsupport::FailKthWrite>(k);
+          RunToolingWindowCommand(row.item, -1);
+          failed = stays ? from->Reached() : one->Reached();
+        }
+        reachedEnd = !failed;
+        std::vector<std::string> said = dialogs.Texts();
+        if (row.question != nullptr) {
+          ASSERT_FALSE(said.empty());
+          EXPECT_EQ(said.front(), row.question);
+          said.erase(said.begin());
+        }
+        EXPECT_FALSE(workfiles::ChangeOpen(ToolingSession));
+        std::int32_t flagged = 0;
+        for (const EntityRecord& r : Records()) flagged += r.MarkFlag != 0 ? 1 : 0;
+        EXPECT_EQ(ToolingSession.MarkedCount, flagged);
+        if (said.empty()) {
+          EXPECT_EQ(Generations(), static_cast<int>(undoBefore.size()) + 1);
+          continue;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(said, std::vector<std::string>{"Disk Error !"});
+        EXPECT_EQ(workfiles::SessionFilesOf(ToolingSession).UndoStack(), undoBefore);
+      }
+      EXPECT_TRUE(reachedEnd);
+    }
+  }
+}
+
+}  // namespace

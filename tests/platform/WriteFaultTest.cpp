@@ -182,3 +182,34 @@ TEST(WriteFault, OnlyTheKthWriteFailsFromAnyThread) {
   EXPECT_TRUE(MakeFolder(tmp.path().string()));
   EXPECT_EQ(counted.Writes(), 0);
 }
+
+// A disk that stays full from the k-th write on: that write and every one
+// after it fail, from any thread; those before it pass. Disarmed, writes
+// pass again.
+TEST(WriteFault, FromTheKthWriteOnEveryWriteFails) {
+  TempFolder tmp;
+  RecordFile f;
+  ASSERT_TRUE(f.OpenOrCreate(tmp.file("work.drw"), 1));
+  std::vector<bool> written;
+  {
+    testsupport::FailFromKthWrite fail(3);
+    for (int n = 1; n <= 5; ++n) {
+      bool ok = false;
+      std::thread([&] { ok = f.Put(n, {static_cast<std::uint8_t>('0' + n)}); }).join();
+      written.push_back(ok);
+    }
+    EXPECT_EQ(fail.Writes(), 5);
+    EXPECT_TRUE(fail.Reached());
+    EXPECT_NE(fail.Failed().find("work.drw"), std::string::npos) << fail.Failed();
+  }
+  EXPECT_EQ(written, (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_TRUE(f.Put(3, {static_cast<std::uint8_t>('3')}));
+  {
+    // Armed as the k-th alone again, the writes after it pass.
+    FailKthWrite one(1);
+    EXPECT_FALSE(f.Put(4, {static_cast<std::uint8_t>('4')}));
+    EXPECT_TRUE(f.Put(5, {static_cast<std::uint8_t>('5')}));
+  }
+  f.Close();
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "work.drw"), std::string("123\0" "5", 5));
+}

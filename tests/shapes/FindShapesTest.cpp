@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -23,6 +25,7 @@
 #include "shapes/FindShapes.h"
 #include "shapes/ShapeCommands.h"
 #include "shapes/ShapeRecognition.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
@@ -415,4 +418,72 @@ TEST_F(FindShapesRun, CancelChangesNothing) {
   RunDialog([] { FindDialog().Get<platform::CommandButton>("InptCncl")->Press(); });
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(s.Record(2).Type, core::TypeArcProfile);
+}
+
+// Find Shapes run with each of its writes failing in turn, on a disk where
+// only that write fails and on one that stays full from it on (so that
+// what takes the run back fails too): the run stands, or "Disk Error !" is
+// said once and no step of it is kept; the marked count is the one the
+// work file holds, and the drawing counts as changed only where it is.
+TEST(FindShapesDiskError, ARunWhoseTakeBackFailsTooSaysDiskErrorOnce) {
+  for (const bool stays : {false, true}) {
+    bool reachedEnd = false;
+    for (long k = 1; k < 200 && !reachedEnd; ++k) {
+      SCOPED_TRACE(std::string(stays ? "disk full from write " : "failing write ") + std::to_string(k));
+      canvastest::CanvasSession s;
+      platform::ScriptedDialogs dialogs;
+      Tolerances.ShapeTolerance = 0.1;
+      Tolerances.AngleTolerance = 0.2;
+      Drawing.SheetX = 1000;
+      Drawing.SheetY = 500;
+      s.Add(Arc(500, 250, 10, 90, 180));
+      EntityRecord marked = PunchAt(1, 1);
+      marked.MarkFlag = -1;
+      s.Add(marked);
+      s.Add(Arc(500, 250, 10, 270, 180));
+      MainSession.MarkedCount = 1;
+      const auto held = [&s] {
+        std::vector<EntityRecord> out;
+        for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+          EntityRecord r = s.Record(n);
+          r.MarkFlag = 0;
+          out.push_back(r);
+        }
+        return out;
+      };
+      const std::vector<EntityRecord> before = held();
+      const auto undoBefore = workfiles::SessionFilesOf(MainSession).UndoStack();
+      Drawing.DrawingSaved = -1;
+      bool failed = false, stood = false;
+      {
+        std::unique_ptr<testsupport::FailKthWrite> one;
+        std::unique_ptr<testsupport::FailFromKthWrite> from;
+        if (stays)
+          from = std::make_unique<testsupport::FailFromKthWrite>(k);
+        else
+          one = std::make_unique<testsupport::FailKthWrite>(k);
+        stood = RunFindShapes(/*customShapes=*/false, 0);
+        failed = stays ? from->Reached() : one->Reached();
+      }
+      reachedEnd = !failed;
+      std::int32_t flagged = 0;
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) flagged += s.Record(n).MarkFlag != 0 ? 1 : 0;
+      EXPECT_EQ(MainSession.MarkedCount, flagged);
+      EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
+      EXPECT_EQ(Drawing.DrawingSaved, held() == before ? -1 : 0);
+      const std::vector<std::string> texts = dialogs.Texts();
+      if (texts.empty()) {
+        EXPECT_TRUE(stood);
+        EXPECT_EQ(MainSession.RecordCount, 3);
+        EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), undoBefore.size() + 1);
+        continue;
+      }
+      EXPECT_TRUE(failed);
+      EXPECT_FALSE(stood);
+      EXPECT_EQ(texts, std::vector<std::string>{"Disk Error !"});
+      EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack(), undoBefore);
+      if (!stays) EXPECT_TRUE(held() == before);
+    }
+    EXPECT_TRUE(reachedEnd);
+  }
 }

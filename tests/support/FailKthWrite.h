@@ -30,6 +30,27 @@ class FailKthWrite {
   long k_;
 };
 
+// A full disk from one write on, for the length of a scope: the k-th write
+// and every one after it fail, so that what a command writes to take back
+// a failed change fails too. A test runs a command under k = 1, 2, ...
+// until the command no longer reaches k.
+class FailFromKthWrite {
+ public:
+  explicit FailFromKthWrite(long k) : k_(k) { platform::ArmWriteFaultFrom(k); }
+  ~FailFromKthWrite() { platform::DisarmWriteFault(); }
+  FailFromKthWrite(const FailFromKthWrite&) = delete;
+  FailFromKthWrite& operator=(const FailFromKthWrite&) = delete;
+
+  long Writes() const { return platform::WritesCounted(); }
+  // Whether the k-th write came (and failed).
+  bool Reached() const { return k_ > 0 && Writes() >= k_; }
+  // The first write that failed, for a trace; empty while none did.
+  std::string Failed() const { return platform::FailedWrite(); }
+
+ private:
+  long k_;
+};
+
 // Counts the writes of a scope and fails none.
 class CountWrites : public FailKthWrite {
  public:
