@@ -63,6 +63,7 @@ struct Converted {
   std::vector<core::RecordBox> Boxes;  // theirs, and their marks
   std::vector<std::uint8_t> Marks;
   workfiles::BoxGrid::Bounds BoxBounds;  // of the boxes after the header
+  workfiles::RecordKinds Kinds;          // of the records after the header
   // The new file is the drawing itself under a second name: the load
   // changed none of its bytes, and wrote none. The drawing's file as the
   // load read it: what it holds is another program's once it differs.
@@ -281,13 +282,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // its records are at hand.
   const auto& countTools = DrawingFileHooks.CountToolBlock;
   if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
-  // What each block's types tell of the order (see below), and the bounds
-  // of its boxes, noted as it is decoded.
+  // What each block's types tell of the order (see below), the bounds of
+  // its boxes and the kinds of its records, noted as it is decoded.
   struct BlockTypes {
     int SheetMoves = 0;
     bool Dropped = false, Bend = false, Other = false, BendAfterOther = false;
     std::vector<std::int32_t> Moves;  // their numbers
     workfiles::BoxGrid::Bounds Bounds;
+    workfiles::RecordKinds Kinds;
   };
   std::vector<BlockTypes> blockTypes(blocks);
   // The blocks that changed no byte, left unwritten while the new file is
@@ -375,6 +377,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         }
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
         core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
+        these.Kinds.Take(out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
       these.Bounds.Take(&out.Boxes[static_cast<std::size_t>(first - 1)], static_cast<std::size_t>(n));
@@ -413,6 +416,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     for (const BlockTypes& these : blockTypes) {
       out.Moves.insert(out.Moves.end(), these.Moves.begin(), these.Moves.end());
       out.BoxBounds.Take(these.Bounds);
+      out.Kinds.Take(these.Kinds);
     }
     out.Count = count;
   } else {
@@ -591,7 +595,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
                                       converted.Boxes, converted.Marks, &converted.BoxBounds,
-                                      converted.Linked ? &converted.LinkedVersion : nullptr);
+                                      converted.Linked ? &converted.LinkedVersion : nullptr, &converted.Kinds);
       converted.Room = {};  // what the store held in its place
       // The store's boxes and marks of the drawing before, in their place.
       KeepSpareRoom(converted.Boxes);

@@ -2,6 +2,7 @@
 
 #include "files/LibraryShapes.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/EntityRecord.h"
@@ -66,6 +67,12 @@ MissingLibraryShapes FindMissingLibraryShapes(platform::RecordFile& file, std::i
   auto* store = dynamic_cast<workfiles::RecordStore*>(&file);
   const std::vector<core::RecordBox>* boxes = store != nullptr ? &store->Boxes() : nullptr;
   if (last > static_cast<std::int32_t>(file.Count())) last = static_cast<std::int32_t>(file.Count());
+  // Where the store knows what its records are, a drawing with no custom
+  // shape and no stored tooling has none to read.
+  const workfiles::RecordKinds* kinds = store != nullptr ? store->KnownKinds() : nullptr;
+  if (kinds != nullptr && static_cast<std::size_t>(std::max(last, 0)) <= boxes->size() &&
+      !kinds->Has(core::TypeCustomShape) && !kinds->LibraryTooling)
+    return missing;
   Existing there;
   core::EntityRecord read;
   for (std::int32_t n = 2; n <= last; ++n) {

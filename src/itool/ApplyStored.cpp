@@ -2,6 +2,7 @@
 // fitting one given to a shape at once, and the references of the main
 // drawing whose stored files are gone cleared after a load, a save or a
 // change of sheet or material, and the user told which.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
   // while records are written (a write may move what it holds, which is
   // looked at afresh at each record, never the vector).
   const std::vector<core::RecordBox>* boxes = store != nullptr ? &store->Boxes() : nullptr;
+  // Where the store knows what its records are, a drawing with no stored
+  // tooling has none to look at.
+  const workfiles::RecordKinds* kinds = store != nullptr ? store->KnownKinds() : nullptr;
+  if (kinds != nullptr && !kinds->LibraryTooling &&
+      static_cast<std::size_t>(std::max<std::int32_t>(MainSession.RecordCount, 0)) <= boxes->size())
+    return;
   core::EntityRecord read;
   ClearedToolings cleared;
   // The records as they were before they were written, put back when a

@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,7 +96,9 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
 // True when the pass changes the record before or after drawing it, or its
 // drawing reads other records (multi-parts, library shapes), which might
 // move the store's copy of it.
-// Told from its type and whether its tool's letter is "U".
+// Told from its type and whether its tool's letter is "U" (the types it
+// answers for whatever the letter are listed again in
+// RedrawLeavesRecordsAlone).
 bool ChangedByPass(std::int16_t type, bool associative, std::int16_t reconnect) {
   switch (type) {
     case TypeMove: return reconnect != 0;
@@ -170,6 +174,32 @@ std::vector<std::unique_ptr<RecordStretch>> recordStretches;
 // order where it stands.
 bool drawingStretches = false;
 
+// Room for the scan's lists whose elements are left as the memory has them
+// where the list grows without a value given: a whole read of the records
+// writes every element itself, on the threads that read them, so filling
+// the room first would only write fresh pages twice (and fault them in on
+// one thread alone).
+template <class T>
+struct ScanRoomAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = ScanRoomAllocator<U>;
+  };
+  ScanRoomAllocator() = default;
+  template <class U>
+  ScanRoomAllocator(const ScanRoomAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using ScanList = std::vector<T, ScanRoomAllocator<T>>;
+
 // The records of the main work file as the redraw last read them, with
 // what it made of them: the sheet transform they give and whether every
 // record can be drawn on a thread of its own. After a change of the work
@@ -185,12 +215,12 @@ struct PassScan {
   unsigned long Changes = 0;
   std::int32_t Count = -1;
   std::int16_t Reconnect = 0;
-  std::vector<const EntityRecord*> Records;  // Records[n - 1] is record n
+  ScanList<const EntityRecord*> Records;  // Records[n - 1] is record n
   // Their boxes with tooling (ToolExtents(1) and (2)), side by side so that
   // the view test of a record that cannot be seen does not reach the record.
-  std::vector<std::array<float, 4>> Boxes;
+  ScanList<std::array<float, 4>> Boxes;
   // Per record: kOnItsOwn, kFlipRotate, kMove.
-  std::vector<std::uint8_t> Kinds;
+  ScanList<std::uint8_t> Kinds;
   std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
   // The sheet transform the records give.
@@ -232,19 +262,36 @@ void TakeRecord(PassScan& scan, std::int32_t n, std::int16_t reconnect) {
   if (!(scan.Kinds[i] & kOnItsOwn)) scan.NotOnTheirOwn++;
 }
 
-// Records 2 .. count of a whole scan taken, on as many threads as the
-// record pass may draw on. On several, the records not decoded yet are
-// decoded first (on several threads, as the scan would read each of them
-// anyway), then taken in stretches on the drawing threads: with every
-// record decoded the store's records are only pointed at, their boxes and
-// kinds told from the types, tool letters and boxes the store keeps
-// (packed side by side, where the records lie far apart).
-void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t count, std::int16_t reconnect) {
+// The pages of elements first .. last - 1 of a scan list in fresh room,
+// asked for at once, as writing them would take them a page fault at a
+// time.
+template <class T>
+void PopulateScanRoom(ScanList<T>& v, std::size_t first, std::size_t last) {
+  if (last > first) platform::PopulatePages(v.data() + first, (last - first) * sizeof(T));
+}
+void PopulateScanRooms(PassScan& scan, std::size_t first, std::size_t last) {
+  PopulateScanRoom(scan.Records, first, last);
+  PopulateScanRoom(scan.Boxes, first, last);
+  PopulateScanRoom(scan.Kinds, first, last);
+}
+
+// Records 2 .. count of a whole scan taken, every element of the lists
+// after the first written, on as many threads as the record pass may draw
+// on. On several, the records not decoded yet are decoded first (on
+// several threads, as the scan would read each of them anyway), then taken
+// in stretches on the drawing threads: with every record decoded the
+// store's records are only pointed at, their boxes and kinds told from the
+// types, tool letters and boxes the store keeps (packed side by side, where
+// the records lie far apart). In fresh room (`fresh`) each thread asks
+// for the pages of its own stretch first.
+void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t count, std::int16_t reconnect,
+                    bool fresh) {
   const int threads = store == nullptr ? 1
                       : RedrawThreads > 0 ? RedrawThreads
                       : count >= kThreadedRedrawRecords ? platform::DrawingThreads()
                                                         : 1;
   if (threads <= 1 || count < 3) {
+    if (fresh) PopulateScanRooms(scan, 1, static_cast<std::size_t>(std::max(count, 1)));
     for (std::int32_t n = 2; n <= count; ++n) TakeRecord(scan, n, reconnect);
     return;
   }
@@ -262,6 +309,7 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
   platform::RunOnDrawingThreads(stretches, [&](int k) {
     const std::int32_t first = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * k / stretches);
     const std::int32_t last = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * (k + 1) / stretches);
+    if (fresh) PopulateScanRooms(scan, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - 1));
     std::int32_t others = 0;
     for (std::int32_t n = first; n < last; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
@@ -376,9 +424,9 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
     }
   }
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
-  scan.Records.resize(size);
-  scan.Boxes.resize(size);
-  scan.Kinds.resize(size);
+  scan.Records.resize(size, nullptr);
+  scan.Boxes.resize(size, std::array<float, 4>{});
+  scan.Kinds.resize(size, std::uint8_t{0});
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
   if (moved)
@@ -399,18 +447,19 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   return true;
 }
 
-// `v` holding `size` copies of `value`: in the room it has where that is
-// enough and not far more (a scan read again over a drawing of about its
-// size), else in new room whose pages are asked for at once, as filling it
-// would take them a page fault at a time.
+// `v` holding `size` elements left as they are, each to be written before
+// it is read: in the room it has where that is enough and not far more (a
+// scan read again over a drawing of about its size), else in new room.
+// True when the room is new.
 template <class T>
-void FillScanRoom(std::vector<T>& v, std::size_t size, const T& value) {
-  if (v.capacity() < size || v.capacity() > 2 * size + 4096) {
-    std::vector<T>().swap(v);
+bool SizeScanRoom(ScanList<T>& v, std::size_t size) {
+  const bool fresh = v.capacity() < size || v.capacity() > 2 * size + 4096;
+  if (fresh) {
+    ScanList<T>().swap(v);
     v.reserve(size);
-    platform::PopulatePages(v.data(), size * sizeof(T));
   }
-  v.assign(size, value);
+  v.resize(size);
+  return fresh;
 }
 
 // The records for the redraw, read again where they may have changed.
@@ -428,9 +477,9 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
     return scan;
   if (store != nullptr && UpdateScan(scan, *store, header, count, reconnect)) return scan;
   const long rebuilds = scan.Rebuilds, updates = scan.Updates, reread = scan.RecordsReread;
-  std::vector<const EntityRecord*> records = std::move(scan.Records);
-  std::vector<std::array<float, 4>> boxes = std::move(scan.Boxes);
-  std::vector<std::uint8_t> kinds = std::move(scan.Kinds);
+  ScanList<const EntityRecord*> records = std::move(scan.Records);
+  ScanList<std::array<float, 4>> boxes = std::move(scan.Boxes);
+  ScanList<std::uint8_t> kinds = std::move(scan.Kinds);
   scan = PassScan{};
   scan.Rebuilds = rebuilds + 1;
   scan.Updates = updates;
@@ -443,12 +492,15 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
   scan.Reconnect = reconnect;
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
-  FillScanRoom(scan.Records, size, static_cast<const EntityRecord*>(nullptr));
-  FillScanRoom(scan.Boxes, size, std::array<float, 4>{});
-  FillScanRoom(scan.Kinds, size, std::uint8_t{0});
+  // Every element is written below: the first here, the others as their
+  // records are taken.
+  const bool freshRecords = SizeScanRoom(scan.Records, size);
+  const bool freshBoxes = SizeScanRoom(scan.Boxes, size);
+  const bool freshKinds = SizeScanRoom(scan.Kinds, size);
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
-  TakeAllRecords(scan, store, count, reconnect);
+  scan.Kinds[0] = 0;
+  TakeAllRecords(scan, store, count, reconnect, freshRecords || freshBoxes || freshKinds);
   scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
   ScanSheetTransform(scan);
   return scan;
@@ -534,7 +586,7 @@ void FetchRecordAhead(const EntityRecord* record) {
 // picture's settings and the tool-path point come out as drawing the
 // records in order on one thread leaves them.
 void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan, int threads) {
-  const std::vector<const EntityRecord*>& records = scan.Records;
+  const ScanList<const EntityRecord*>& records = scan.Records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());  // records[n - 1] is record n
   const SheetMap map = CurrentSheetMap();
   const bool culls = CullsToView(CanvasWindow::Main);
@@ -833,6 +885,15 @@ bool RedrawLeavesRecordsAlone(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   const std::vector<core::RecordBox>& kept = WorkFiles.Main.Boxes();
   if (count < 1 || kept.size() < static_cast<std::size_t>(count)) return false;
+  // Where the store knows what the records are and none names a stored
+  // tooling, their types alone tell, each type once.
+  const workfiles::RecordKinds* kinds = WorkFiles.Main.KnownKinds();
+  if (kinds != nullptr && !kinds->LibraryTooling && kept.size() == static_cast<std::size_t>(count)) {
+    for (const std::int16_t type :
+         {TypeMove, TypeReposition, TypeFlipRotate, TypeMultiPart, TypeUndefinedShape, TypeCustomShape})
+      if (kinds->Has(type) && ChangedByPass(type, false, reconnectMoves)) return false;
+    return true;
+  }
   for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i)
     if (ChangedByPass(kept[i].Type, kept[i].ToolLetter == 'U', reconnectMoves)) return false;
   return true;

@@ -71,6 +71,10 @@ const std::vector<RecordBox>* WindowRecordBoxes(CanvasWindow window) {
   if (file == nullptr) return nullptr;
   return &file->Boxes();
 }
+const workfiles::RecordKinds* WindowRecordKinds(CanvasWindow window) {
+  const workfiles::RecordStore* file = FileOf(window);
+  return file == nullptr ? nullptr : file->KnownKinds();
+}
 bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const EntityRecord& record) {
   return window == CanvasWindow::Tooling ? WriteToolingRecord(n, record) : WriteMainRecord(n, record);
 }

@@ -13,6 +13,9 @@ namespace core {
 struct EntityRecord;
 struct RecordBox;
 }
+namespace workfiles {
+struct RecordKinds;
+}
 
 // Main work file: live record count (header included), read and write.
 std::int32_t MainRecordCount();
@@ -42,5 +45,9 @@ const core::EntityRecord* WindowRecordInPlace(CanvasWindow window, std::int32_t 
 // i for record i + 1), as its store keeps them: valid until the next write,
 // load or close. Null when the file cannot be opened.
 const std::vector<core::RecordBox>* WindowRecordBoxes(CanvasWindow window);
+// What the records after the header of a window's work file are, where its
+// store knows it without looking at them (RecordStore::KnownKinds); null
+// otherwise.
+const workfiles::RecordKinds* WindowRecordKinds(CanvasWindow window);
 bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const core::EntityRecord& record);
 std::int32_t WindowRecordCount(CanvasWindow window);

@@ -333,6 +333,7 @@ void RecordStore::Close() {
   gridMade_ = false;
   layoutMade_ = false;
   boundsKnown_ = false;
+  kindsKnown_ = false;
   identity_ = {};
   marked_ = 0;
 }
@@ -1007,7 +1008,8 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
-                              const BoxGrid::Bounds* boundsAfterHeader, const platform::FileVersion* outsideName) {
+                              const BoxGrid::Bounds* boundsAfterHeader, const platform::FileVersion* outsideName,
+                              const RecordKinds* kindsAfterHeader) {
   SettleAside();
   Close();
   decoded_.swap(room);
@@ -1041,8 +1043,16 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
     knownBoundsChanges_ = changes_;
     knownBoundsFor_ = boxes_.size();
     boundsKnown_ = true;
+    if (kindsAfterHeader != nullptr) {
+      knownKinds_ = *kindsAfterHeader;
+      kindsKnown_ = true;
+    }
   }
   return true;
+}
+
+const RecordKinds* RecordStore::KnownKinds() const {
+  return kindsKnown_ && KnownBoundsStand() ? &knownKinds_ : nullptr;
 }
 
 bool RecordStore::KnownBoundsStand() const {

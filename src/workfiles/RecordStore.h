@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,36 @@
 namespace workfiles {
 
 class DrawingPieceWriter;
+
+// What a drawing's records after the header are, told from their boxes:
+// the types met among them and whether any names a stored tooling of the
+// shape library (tool letter "U"). A pass over every record that looks
+// only at records of a few types, or at those toolings, finds there at
+// once whether there is any to look at.
+struct RecordKinds {
+  static constexpr int kTypes = 1024;
+  std::bitset<kTypes> Types;  // the types 0 .. kTypes - 1 met
+  bool OtherTypes = false;    // a type outside those met
+  bool LibraryTooling = false;
+  void Take(const core::RecordBox& box) {
+    if (box.Type >= 0 && box.Type < kTypes) {
+      Types.set(static_cast<std::size_t>(box.Type));
+    } else {
+      OtherTypes = true;
+    }
+    if (box.ToolLetter == 'U') LibraryTooling = true;
+  }
+  void Take(const RecordKinds& other) {
+    Types |= other.Types;
+    OtherTypes = OtherTypes || other.OtherTypes;
+    LibraryTooling = LibraryTooling || other.LibraryTooling;
+  }
+  // True when a record of `type` is among them; for a type outside the
+  // list, when any of a type outside it is.
+  bool Has(std::int16_t type) const {
+    return type >= 0 && type < kTypes ? Types.test(static_cast<std::size_t>(type)) : OtherTypes;
+  }
+};
 
 class RecordStore : public platform::RecordFile {
  public:
@@ -283,7 +314,8 @@ class RecordStore : public platform::RecordFile {
   // opened as Open does. With `boundsAfterHeader`, the bounds of
   // boxes[1 ..] as the grid takes them: the grid is laid out within them,
   // with no look at those boxes, while no record past the header has been
-  // written since.
+  // written since; with `kindsAfterHeader` too, what records 2 on are, as
+  // their boxes tell it, which KnownKinds gives while the bounds stand.
   // With `outsideName`, a file with another name is taken too: that name
   // (the drawing the file was loaded from) is left before the store writes.
   // It is what that file was when the load read it: while the store's file
@@ -294,7 +326,12 @@ class RecordStore : public platform::RecordFile {
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
                    const BoxGrid::Bounds* boundsAfterHeader = nullptr,
-                   const platform::FileVersion* outsideName = nullptr);
+                   const platform::FileVersion* outsideName = nullptr,
+                   const RecordKinds* kindsAfterHeader = nullptr);
+  // What the records after the header are, given by OpenDecoded: while no
+  // record past the header has been written since (nor the count
+  // changed), those of boxes[1 ..] (Boxes) as they stand; null otherwise.
+  const RecordKinds* KnownKinds() const;
 
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
@@ -540,6 +577,10 @@ class RecordStore : public platform::RecordFile {
   std::size_t knownBoundsFor_ = 0;  // the boxes then
   bool boundsKnown_ = false;
   bool KnownBoundsStand() const;
+  // The kinds of boxes_[1 ..] given by OpenDecoded with the bounds, which
+  // stand as long as those do.
+  RecordKinds knownKinds_;
+  bool kindsKnown_ = false;
   // The block of records read back last: `blockCount_` records from index
   // `blockFirst_` on, as the file holds them (zero padded past its end).
   mutable std::vector<std::uint8_t> block_;

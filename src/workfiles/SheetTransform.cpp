@@ -7,6 +7,7 @@
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 
 using namespace core;
@@ -152,8 +153,17 @@ bool Skipped(const std::vector<RecordBox>* boxes, std::int32_t n, bool repositio
   const std::int16_t type = TypeAt(*boxes, n);
   return !(type == kTypeFlipRotate || (repositions && type == kTypeReposition));
 }
+// True when, with `boxes`, every record is Skipped: `kinds` (what the
+// records after the header of those boxes are) holds no Flip / Rotate
+// record, nor a Reposition where those count. A record past the boxes is
+// of type 0.
+bool AllSkipped(const std::vector<RecordBox>* boxes, const workfiles::RecordKinds* kinds, bool repositions) {
+  return boxes != nullptr && kinds != nullptr && !kinds->Has(kTypeFlipRotate) &&
+         !(repositions && kinds->Has(kTypeReposition));
+}
 
-void BuildChain(const RecordReader& read, std::int32_t count, const std::vector<RecordBox>* boxes) {
+void BuildChain(const RecordReader& read, std::int32_t count, const std::vector<RecordBox>* boxes,
+                const workfiles::RecordKinds* kinds) {
   ClearSheetTransform();
   EntityRecord record;
   ClearEntity(record);
@@ -161,7 +171,7 @@ void BuildChain(const RecordReader& read, std::int32_t count, const std::vector<
   Drawing.SheetX = record.Params[1];
   Drawing.SheetY = record.Params[2];
   int turnSum = 0;
-  for (std::int32_t n = count; n >= 2; --n) {
+  for (std::int32_t n = AllSkipped(boxes, kinds, false) ? 1 : count; n >= 2; --n) {
     if (Skipped(boxes, n, false)) continue;
     if (!read(n, record) || record.Type != kTypeFlipRotate) continue;
     const int turn = TurnOf(record);
@@ -179,17 +189,20 @@ void BuildChain(const RecordReader& read, std::int32_t count, const std::vector<
   if (turnSum == 90 || turnSum == 270) std::swap(Drawing.SheetX, Drawing.SheetY);
 }
 
-void ResetScan(const RecordReader& read, std::int32_t count, const std::vector<RecordBox>* boxes) {
-  BuildChain(read, count, boxes);
+void ResetScan(const RecordReader& read, std::int32_t count, const std::vector<RecordBox>* boxes,
+               const workfiles::RecordKinds* kinds) {
+  BuildChain(read, count, boxes, kinds);
   SheetScan.RepositionOffset = 0.0;
   SheetScan.RepositionRangeIndex = 0;
   SheetScan.RepositionRanges[0] = {2, kOpenRangeEnd, Machine.LimitMinX, Machine.LimitMaxX};
 }
 
-void ScanTo(const RecordReader& read, std::int32_t count, std::int32_t n, const std::vector<RecordBox>* boxes) {
-  ResetScan(read, count, boxes);
+void ScanTo(const RecordReader& read, std::int32_t count, std::int32_t n, const std::vector<RecordBox>* boxes,
+            const workfiles::RecordKinds* kinds) {
+  ResetScan(read, count, boxes, kinds);
   EntityRecord record;
   ClearEntity(record);
+  if (AllSkipped(boxes, kinds, true)) return;
   for (std::int32_t i = 2; i <= n && i <= count; ++i) {
     if (Skipped(boxes, i, true)) continue;
     if (!read(i, record)) continue;
@@ -197,10 +210,12 @@ void ScanTo(const RecordReader& read, std::int32_t count, std::int32_t n, const 
   }
 }
 
-void BuildChainAt(const RecordReader& read, std::int32_t count, std::int32_t n, const std::vector<RecordBox>* boxes) {
-  BuildChain(read, count, boxes);
+void BuildChainAt(const RecordReader& read, std::int32_t count, std::int32_t n, const std::vector<RecordBox>* boxes,
+                  const workfiles::RecordKinds* kinds) {
+  BuildChain(read, count, boxes, kinds);
   EntityRecord record;
   ClearEntity(record);
+  if (AllSkipped(boxes, kinds, false)) return;
   for (std::int32_t i = 2; i <= n && i <= count; ++i) {
     if (Skipped(boxes, i, false)) continue;
     if (!read(i, record)) continue;
@@ -211,16 +226,19 @@ void BuildChainAt(const RecordReader& read, std::int32_t count, std::int32_t n, 
 // The main work file's kept types (null when it cannot be opened: every
 // read of it then fails, as the scans expect).
 const std::vector<RecordBox>* MainBoxes() { return WindowRecordBoxes(CanvasWindow::Main); }
+// What the main work file's records after the header are, where its store
+// knows it.
+const workfiles::RecordKinds* MainKinds() { return WindowRecordKinds(CanvasWindow::Main); }
 
 }  // namespace
 
-void BuildSheetTransformFrom(const RecordReader& read, std::int32_t count) { BuildChain(read, count, nullptr); }
+void BuildSheetTransformFrom(const RecordReader& read, std::int32_t count) { BuildChain(read, count, nullptr, nullptr); }
 
-void BuildSheetTransform() { BuildChain(MainReader(), MainRecordCount(), MainBoxes()); }
+void BuildSheetTransform() { BuildChain(MainReader(), MainRecordCount(), MainBoxes(), MainKinds()); }
 
-void ResetSheetScanFrom(const RecordReader& read, std::int32_t count) { ResetScan(read, count, nullptr); }
+void ResetSheetScanFrom(const RecordReader& read, std::int32_t count) { ResetScan(read, count, nullptr, nullptr); }
 
-void ResetSheetScan() { ResetScan(MainReader(), MainRecordCount(), MainBoxes()); }
+void ResetSheetScan() { ResetScan(MainReader(), MainRecordCount(), MainBoxes(), MainKinds()); }
 
 void PopFlipRotate(std::int32_t /*n*/, const EntityRecord& record) {
   if (record.Type != kTypeFlipRotate) return;
@@ -249,15 +267,15 @@ void StepSheetScan(std::int32_t n, EntityRecord& record) {
       n + 1, kOpenRangeEnd, record.Params[3], record.Params[4]};
 }
 
-void ScanSheetToFrom(const RecordReader& read, std::int32_t count, std::int32_t n) { ScanTo(read, count, n, nullptr); }
+void ScanSheetToFrom(const RecordReader& read, std::int32_t count, std::int32_t n) { ScanTo(read, count, n, nullptr, nullptr); }
 
-void ScanSheetTo(std::int32_t n) { ScanTo(MainReader(), MainRecordCount(), n, MainBoxes()); }
+void ScanSheetTo(std::int32_t n) { ScanTo(MainReader(), MainRecordCount(), n, MainBoxes(), MainKinds()); }
 
 void BuildSheetTransformAtFrom(const RecordReader& read, std::int32_t count, std::int32_t n) {
-  BuildChainAt(read, count, n, nullptr);
+  BuildChainAt(read, count, n, nullptr, nullptr);
 }
 
-void BuildSheetTransformAt(std::int32_t n) { BuildChainAt(MainReader(), MainRecordCount(), n, MainBoxes()); }
+void BuildSheetTransformAt(std::int32_t n) { BuildChainAt(MainReader(), MainRecordCount(), n, MainBoxes(), MainKinds()); }
 
 std::int16_t CountFlipRecords() {
   const std::int32_t count = MainRecordCount();

@@ -23,6 +23,7 @@
 #include "workfiles/Generations.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -1190,6 +1191,89 @@ TEST_F(DrawingSaveLoad, ASaveLeavesTheCompanionsThatDidNotChangeAsTheyAre) {
   ASSERT_TRUE(LoadDrawing("Jobs1", "Part"));
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(Read(Prog("DrawMain.seq")), "stations");
+}
+
+
+// A load tells the store what the drawing's records after the header are,
+// as their boxes give them; the store knows it while no record past the
+// header is written. Each pass that looks only at some kinds of record
+// finds from it what it finds looking at every record.
+TEST_F(DrawingSaveLoad, ALoadedStoreKnowsWhatItsRecordsAreUntilARecordPastTheHeaderIsWritten) {
+  EntityRecord associative = canvastest::Punch(50, 60);
+  associative.Tool.Tooled = -1;
+  associative.Tool.Letter = "U";
+  struct Case {
+    const char* name;
+    std::vector<EntityRecord> extra;
+  };
+  const std::vector<Case> cases = {
+      {"lines and punches", {}},
+      {"a sheet move", {canvastest::Reposition(40)}},
+      {"a flip and a turn", {canvastest::FlipRotate(90, 1, 0), canvastest::Reposition(25)}},
+      {"an associative tool", {associative}}};
+  // What the passes find: the sheet scan over every record and whether the
+  // redraw leaves the records alone, with and without joined moves.
+  struct Found {
+    std::vector<std::int16_t> Chain;
+    std::vector<std::array<float, 4>> Ranges;
+    double Offset = 0;
+    int RangeIndex = 0;
+    double SheetX = 0, SheetY = 0;
+    bool AloneJoined = false, Alone = false;
+    bool operator==(const Found&) const = default;
+  };
+  const auto find = [] {
+    Found f;
+    ScanSheetTo(MainSession.RecordCount);
+    f.Chain = SheetScan.SheetTransformChain;
+    for (const RepositionRange& r : SheetScan.RepositionRanges)
+      f.Ranges.push_back({static_cast<float>(r.FirstRecord), static_cast<float>(r.LastRecord), r.LowerLimitX, r.UpperLimitX});
+    f.Offset = SheetScan.RepositionOffset;
+    f.RangeIndex = SheetScan.RepositionRangeIndex;
+    f.SheetX = Drawing.SheetX;
+    f.SheetY = Drawing.SheetY;
+    f.AloneJoined = RedrawLeavesRecordsAlone(-1);
+    f.Alone = RedrawLeavesRecordsAlone(0);
+    return f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<EntityRecord> records;
+    for (int i = 0; i < 3000; ++i) {
+      const float at = static_cast<float>(i % 97);
+      records.push_back(i % 2 == 0 ? canvastest::Line(at, 5, at + 3, 9) : canvastest::Punch(at, static_cast<float>(i / 97)));
+      if (i == 1500) records.insert(records.end(), c.extra.begin(), c.extra.end());
+    }
+    EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
+    ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Kinds.drw"), header, records));
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Kinds"));
+    const workfiles::RecordKinds* kinds = WorkFiles.Main.KnownKinds();
+    ASSERT_NE(kinds, nullptr);
+    workfiles::RecordKinds expected;
+    const std::vector<core::RecordBox>& boxes = WorkFiles.Main.Boxes();
+    ASSERT_EQ(boxes.size(), records.size() + 1);
+    for (std::size_t i = 1; i < boxes.size(); ++i) expected.Take(boxes[i]);
+    EXPECT_EQ(kinds->Types, expected.Types);
+    EXPECT_EQ(kinds->OtherTypes, expected.OtherTypes);
+    EXPECT_EQ(kinds->LibraryTooling, expected.LibraryTooling);
+    for (const EntityRecord& r : c.extra) EXPECT_TRUE(kinds->Has(r.Type)) << r.Type;
+    EXPECT_EQ(kinds->LibraryTooling, c.name == std::string("an associative tool"));
+    EXPECT_FALSE(kinds->Has(core::TypeHeader));  // the header is not among them
+    const Found known = find();
+    // The header written: still known.
+    ASSERT_TRUE(WorkFiles.Main.WriteRecord(1, WorkFiles.Main.Record(1)));
+    EXPECT_NE(WorkFiles.Main.KnownKinds(), nullptr);
+    EXPECT_TRUE(find() == known);
+    // A record past the header written (a line, its type and box as they
+    // were): no longer known, and every record is looked at.
+    EntityRecord line = WorkFiles.Main.Record(2);
+    ASSERT_EQ(line.Type, core::TypeLineProfile);
+    line.Params[9] += 1;
+    ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, line));
+    EXPECT_EQ(WorkFiles.Main.KnownKinds(), nullptr);
+    EXPECT_TRUE(find() == known);
+  }
 }
 
 }  // namespace filestest

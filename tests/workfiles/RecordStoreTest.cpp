@@ -1997,3 +1997,119 @@ TEST(RecordStore, ASideThatFailsPartWayChangesNothing) {
   EXPECT_EQ(store.Record(39).Params[1], 3900.0f);
   EXPECT_EQ(store.Record(2).Params[1], 2.0f);
 }
+
+// A store opened with the kinds of its records after the header (with
+// their bounds) gives them back while no record past the header has been
+// written and the count stands: the header written and mark flags written
+// leave them known; a record written, a record added or cut off, a close
+// and a store opened without them leave them unknown.
+TEST(RecordStore, AStoreGivenTheKindsOfItsRecordsKnowsThemUntilARecordPastTheHeaderIsWritten) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  std::vector<core::EntityRecord> records = PunchGrid(false);
+  records[40].Type = core::TypeReposition;
+  records[41].Tool.Letter = "U";
+  const std::vector<std::uint8_t> bytes = Encoded(records);
+  workfiles::BoxGrid::Bounds bounds;
+  workfiles::RecordKinds kinds;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    core::RecordBox box;
+    core::ReadRecordBox(bytes.data() + i * kLength, box);
+    bounds.Take(box);
+    kinds.Take(box);
+  }
+  ASSERT_TRUE(kinds.Has(core::TypePunch));
+  ASSERT_TRUE(kinds.Has(core::TypeReposition));
+  ASSERT_FALSE(kinds.Has(core::TypeHeader));
+  ASSERT_FALSE(kinds.Has(core::TypeFlipRotate));
+  ASSERT_TRUE(kinds.LibraryTooling);
+  const auto open = [&](RecordStore& store, bool withKinds) {
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    workfiles::RecordRoom room(records.size());
+    std::vector<core::RecordBox> boxes(records.size());
+    std::vector<std::uint8_t> marks(records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      core::ReadEntity(bytes.data() + i * kLength, room[i]);
+      core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
+    }
+    ASSERT_TRUE(store.OpenDecoded(path, room, records.size(), boxes, marks, &bounds, nullptr,
+                                  withKinds ? &kinds : nullptr));
+  };
+  const std::int16_t marked[3] = {-1, -1, 0};
+  const struct Case {
+    const char* name;
+    bool withKinds;
+    std::function<void(RecordStore&)> then;
+    bool known;
+  } cases[] = {
+      {"opened with them", true, [](RecordStore&) {}, true},
+      {"opened without them", false, [](RecordStore&) {}, false},
+      {"the header written", true, [](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(1, s.Record(1))); }, true},
+      {"mark flags written", true, [&](RecordStore& s) { ASSERT_TRUE(s.WriteMarkFlags(5, marked, 3)); }, true},
+      {"a record written, its type and box as they were", true,
+       [](RecordStore& s) {
+         core::EntityRecord r = s.Record(7);
+         r.Params[9] += 1;
+         ASSERT_TRUE(s.WriteRecord(7, r));
+       },
+       false},
+      {"a record added", true,
+       [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(static_cast<long>(records.size()) + 1, records[5])); }, false},
+      {"the last record cut off", true,
+       [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(static_cast<long>(records.size()) - 1)); }, false},
+      {"closed and opened", true,
+       [&](RecordStore& s) {
+         s.Close();
+         ASSERT_TRUE(s.Open(path, kLength));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordStore store;
+    open(store, c.withKinds);
+    c.then(store);
+    const workfiles::RecordKinds* known = store.KnownKinds();
+    ASSERT_EQ(known != nullptr, c.known);
+    if (known == nullptr) continue;
+    EXPECT_EQ(known->Types, kinds.Types);
+    EXPECT_EQ(known->OtherTypes, kinds.OtherTypes);
+    EXPECT_EQ(known->LibraryTooling, kinds.LibraryTooling);
+  }
+}
+
+// The kinds taken from boxes: each type met, types outside the list kept
+// as one, and the tool letter "U".
+TEST(RecordStore, RecordKindsTellTheTypesMetAndTheLibraryToolings) {
+  const auto box = [](std::int16_t type, char letter) {
+    core::RecordBox b;
+    b.Type = type;
+    b.ToolLetter = letter;
+    return b;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<core::RecordBox> boxes;
+    std::vector<std::int16_t> has, hasNot;
+    bool library;
+  } cases[] = {
+      {"none", {}, {}, {core::TypeNone, core::TypePunch, -5, 2000}, false},
+      {"punches and a move", {box(core::TypePunch, 'P'), box(core::TypeMove, 0)}, {core::TypePunch, core::TypeMove},
+       {core::TypeLineProfile, 2000}, false},
+      {"a tooling of the library", {box(core::TypeCircle, 'U')}, {core::TypeCircle}, {core::TypeCustomShape}, true},
+      {"a type outside the list", {box(3000, 0), box(-2, 0)}, {3000, -2, 2000}, {core::TypePunch, 0}, false},
+      {"type 0", {box(0, 0)}, {0}, {1, 2000}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    workfiles::RecordKinds one, halves, second;
+    for (const core::RecordBox& b : c.boxes) one.Take(b);
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) (i % 2 == 0 ? halves : second).Take(c.boxes[i]);
+    halves.Take(second);
+    for (const workfiles::RecordKinds* k : {&one, &halves}) {
+      for (const std::int16_t t : c.has) EXPECT_TRUE(k->Has(t)) << t;
+      for (const std::int16_t t : c.hasNot) EXPECT_FALSE(k->Has(t)) << t;
+      EXPECT_EQ(k->LibraryTooling, c.library);
+    }
+  }
+}
