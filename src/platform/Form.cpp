@@ -376,7 +376,9 @@ void LayOutForm(Form& form) {
 
 void NoteFocusIn(Control& control) {
   FormData& f = control.Data().form->Data();
-  if (f.focused == &control) return;
+  // An unloaded form has no focus: an activation that reaches its hidden
+  // window late gives the window's widget Qt's focus, not the form's.
+  if (!f.loaded || f.focused == &control) return;
   Control* previous = f.focused;
   f.focused = &control;
   if (previous && previous->LostFocus) previous->LostFocus();
@@ -637,8 +639,10 @@ void Control::SetFocus() {
   if (!w) return;
   w->setFocus(Qt::OtherFocusReason);
   // Qt moves the focus at once only in the active window; the form's own
-  // focus moves all the same, as the handlers expect.
-  if (!w->window()->isActiveWindow()) detail::NoteFocusIn(*this);
+  // focus moves all the same, as the handlers expect. Nor does Qt tell of a
+  // focus its widget holds already (given it while its form was unloaded,
+  // its window still the active one): the form takes it all the same.
+  if (!w->window()->isActiveWindow() || w->hasFocus()) detail::NoteFocusIn(*this);
 }
 void Control::BringToFront() {
   if (data_->widget) data_->widget->raise();

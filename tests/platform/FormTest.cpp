@@ -256,6 +256,39 @@ TEST(Form, ActivateAndDeactivateFollowTheActiveWindow) {
   main.Unload();
 }
 
+// Modal forms unloaded before their activation arrived, and shown again
+// while their hidden windows were still the active ones: an unloaded form
+// has no focus, and a focus set in a form shown again is heard, whichever
+// control had the focus as it was unloaded.
+TEST(Form, AFocusSetInAModalFormShownAgainIsHeardAndAnUnloadedFormHasNone) {
+  Form one("ShapeForm");
+  Form other("OtherForm");
+  for (Form* form : {&one, &other}) {
+    form->Add<TextBox>("InptBox", 1).Move(0, 0, 1200, 300);
+    form->Add<TextBox>("InptBox", 2).Move(0, 400, 1200, 300);
+  }
+  for (const bool focusLeftOnSecond : {false, true}) {
+    SCOPED_TRACE(focusLeftOnSecond ? "unloaded with the focus on the second box"
+                                   : "unloaded with the focus on the first box");
+    for (int showing = 1; showing <= 6; ++showing) {
+      SCOPED_TRACE("showing " + std::to_string(showing));
+      Form& form = showing % 3 == 0 ? other : one;
+      TextBox& first = *form.Get<TextBox>("InptBox", 1);
+      TextBox& second = *form.Get<TextBox>("InptBox", 2);
+      Control* afterSetFocus = nullptr;
+      CallLater(0, [&] {
+        second.SetFocus();
+        afterSetFocus = form.ActiveControl();
+        if (!focusLeftOnSecond) first.SetFocus();
+        form.Unload();
+      });
+      form.ShowModal();
+      EXPECT_EQ(afterSetFocus, &second);
+      EXPECT_EQ(form.ActiveControl(), nullptr);
+    }
+  }
+}
+
 TEST(Form, BusyCursorAndPointer) {
   Form form("CAM");
   form.SetMousePointer(PointerHourglass);
