@@ -398,16 +398,9 @@ TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
         dialog->ordered->SetValue(1);
         platform::ScriptedDialogs dialogs;
         bool failed = false;
-        {
-          std::unique_ptr<testsupport::FailKthWrite> one;
-          std::unique_ptr<testsupport::FailFromKthWrite> from;
-          if (stays)
-            from = std::make_unique<testsupport::FailFromKthWrite>(k);
-          else
-            one = std::make_unique<testsupport::FailKthWrite>(k);
+        failed = testsupport::RunWithWriteFailing(k, stays, [&] {
           dialog->form.Get<platform::CommandButton>(row.button)->Press();
-          failed = stays ? from->Reached() : one->Reached();
-        }
+        });
         reachedEnd = !failed;
         EXPECT_EQ(OpenReorderDialog(), nullptr);
         EXPECT_EQ(w.CommandCode, 0);

@@ -278,16 +278,7 @@ TEST(TakenBackOnce, ACommandWhoseTakeBackFailsTooSaysDiskErrorOnce) {
         const std::vector<EntityRecord> heldBefore = Held(s);
         Drawing.DrawingSaved = -1;
         bool failed = false;
-        {
-          std::unique_ptr<testsupport::FailKthWrite> one;
-          std::unique_ptr<testsupport::FailFromKthWrite> from;
-          if (stays)
-            from = std::make_unique<testsupport::FailFromKthWrite>(k);
-          else
-            one = std::make_unique<testsupport::FailKthWrite>(k);
-          row.run();
-          failed = stays ? from->Reached() : one->Reached();
-        }
+        failed = testsupport::RunWithWriteFailing(k, stays, [&] { row.run(); });
         reachedEnd = !failed;
         EXPECT_LE(Said(dialogs), 1);
         EXPECT_FALSE(workfiles::ChangeOpen(s));

@@ -908,6 +908,20 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
   EXPECT_GE(copyFailures, 1);
 }
 
+// A drawing of 3000 lines and punches in turn, `extra` after the 1500th,
+// written as the drawing file `path`.
+void WriteLinesAndPunches(const std::string& path, const std::vector<EntityRecord>& extra) {
+  std::vector<EntityRecord> records;
+  for (int i = 0; i < 3000; ++i) {
+    const float at = static_cast<float>(i % 97);
+    records.push_back(i % 2 == 0 ? canvastest::Line(at, 5, at + 3, 9) : canvastest::Punch(at, static_cast<float>(i / 97)));
+    if (i == 1500) records.insert(records.end(), extra.begin(), extra.end());
+  }
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
+  ASSERT_TRUE(WriteDrawingFile(path, header, records));
+}
+
 // Where the load's redraw only reads the records (lines and punches), the
 // canvas is drawn while the restore copy is written; where it writes
 // records (a sheet move stores its limits, a Move is joined) or its tool is
@@ -941,15 +955,7 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
   RedrawThreads = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<EntityRecord> records;
-    for (int i = 0; i < 3000; ++i) {
-      const float at = static_cast<float>(i % 97);
-      records.push_back(i % 2 == 0 ? canvastest::Line(at, 5, at + 3, 9) : canvastest::Punch(at, static_cast<float>(i / 97)));
-      if (i == 1500) records.insert(records.end(), c.extra.begin(), c.extra.end());
-    }
-    EntityRecord header = canvastest::Header(1000, 500);
-    header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
-    ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Drawn.drw"), header, records));
+    ASSERT_NO_FATAL_FAILURE(WriteLinesAndPunches(Jobs("Jobs1/Drawn.drw"), c.extra));
     StartOther();
     ASSERT_TRUE(workfiles::StartDrawingSession());
     ASSERT_FALSE(RestoreCopy().empty());
@@ -1238,21 +1244,13 @@ TEST_F(DrawingSaveLoad, ALoadedStoreKnowsWhatItsRecordsAreUntilARecordPastTheHea
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<EntityRecord> records;
-    for (int i = 0; i < 3000; ++i) {
-      const float at = static_cast<float>(i % 97);
-      records.push_back(i % 2 == 0 ? canvastest::Line(at, 5, at + 3, 9) : canvastest::Punch(at, static_cast<float>(i / 97)));
-      if (i == 1500) records.insert(records.end(), c.extra.begin(), c.extra.end());
-    }
-    EntityRecord header = canvastest::Header(1000, 500);
-    header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
-    ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Kinds.drw"), header, records));
+    ASSERT_NO_FATAL_FAILURE(WriteLinesAndPunches(Jobs("Jobs1/Kinds.drw"), c.extra));
     ASSERT_TRUE(LoadDrawing("Jobs1", "Kinds"));
     const workfiles::RecordKinds* kinds = WorkFiles.Main.KnownKinds();
     ASSERT_NE(kinds, nullptr);
     workfiles::RecordKinds expected;
     const std::vector<core::RecordBox>& boxes = WorkFiles.Main.Boxes();
-    ASSERT_EQ(boxes.size(), records.size() + 1);
+    ASSERT_EQ(boxes.size(), 3000 + c.extra.size() + 1);
     for (std::size_t i = 1; i < boxes.size(); ++i) expected.Take(boxes[i]);
     EXPECT_EQ(kinds->Types, expected.Types);
     EXPECT_EQ(kinds->OtherTypes, expected.OtherTypes);

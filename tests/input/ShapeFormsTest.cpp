@@ -897,16 +897,7 @@ TEST_F(ShapeFormsTest, AnEditWithItsPiercePunchWhoseTakeBackFailsTooSaysDiskErro
       ToolingChooses(Tool("P", 0, 0, 0, 1));
       Tooling(form);
       bool failed = false;
-      {
-        std::unique_ptr<testsupport::FailKthWrite> one;
-        std::unique_ptr<testsupport::FailFromKthWrite> from;
-        if (stays)
-          from = std::make_unique<testsupport::FailFromKthWrite>(k);
-        else
-          one = std::make_unique<testsupport::FailKthWrite>(k);
-        PressOk(form);
-        failed = stays ? from->Reached() : one->Reached();
-      }
+      failed = testsupport::RunWithWriteFailing(k, stays, [&] { PressOk(form); });
       reachedEnd = !failed;
       const std::vector<std::string> said = dialogs.Texts();
       EXPECT_FALSE(workfiles::ChangeOpen(MainSession));

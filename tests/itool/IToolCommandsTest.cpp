@@ -649,16 +649,7 @@ TEST_F(IToolCommands, ACommandOnTheMarkedRecordsWhoseTakeBackFailsTooSaysDiskErr
         dialogs.answers.clear();
         if (row.question != nullptr) dialogs.answers.push_back(platform::AnswerYes);
         bool failed = false;
-        {
-          std::unique_ptr<testsupport::FailKthWrite> one;
-          std::unique_ptr<testsupport::FailFromKthWrite> from;
-          if (stays)
-            from = std::make_unique<testsupport::FailFromKthWrite>(k);
-          else
-            one = std::make_unique<testsupport::FailKthWrite>(k);
-          RunToolingWindowCommand(row.item, -1);
-          failed = stays ? from->Reached() : one->Reached();
-        }
+        failed = testsupport::RunWithWriteFailing(k, stays, [&] { RunToolingWindowCommand(row.item, -1); });
         reachedEnd = !failed;
         std::vector<std::string> said = dialogs.Texts();
         if (row.question != nullptr) {

@@ -455,16 +455,7 @@ TEST(FindShapesDiskError, ARunWhoseTakeBackFailsTooSaysDiskErrorOnce) {
       const auto undoBefore = workfiles::SessionFilesOf(MainSession).UndoStack();
       Drawing.DrawingSaved = -1;
       bool failed = false, stood = false;
-      {
-        std::unique_ptr<testsupport::FailKthWrite> one;
-        std::unique_ptr<testsupport::FailFromKthWrite> from;
-        if (stays)
-          from = std::make_unique<testsupport::FailFromKthWrite>(k);
-        else
-          one = std::make_unique<testsupport::FailKthWrite>(k);
-        stood = RunFindShapes(/*customShapes=*/false, 0);
-        failed = stays ? from->Reached() : one->Reached();
-      }
+      failed = testsupport::RunWithWriteFailing(k, stays, [&] { stood = RunFindShapes(/*customShapes=*/false, 0); });
       reachedEnd = !failed;
       std::int32_t flagged = 0;
       for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) flagged += s.Record(n).MarkFlag != 0 ? 1 : 0;

@@ -5,6 +5,7 @@
 // longer reaches k, so that each of its writes fails once.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Files.h"
@@ -50,6 +51,19 @@ class FailFromKthWrite {
  private:
   long k_;
 };
+
+// Runs `run` with the k-th write failing, and with `fromOn` every write
+// after it too: whether the k-th write came.
+inline bool RunWithWriteFailing(long k, bool fromOn, const std::function<void()>& run) {
+  if (fromOn) {
+    FailFromKthWrite fault(k);
+    run();
+    return fault.Reached();
+  }
+  FailKthWrite fault(k);
+  run();
+  return fault.Reached();
+}
 
 // Counts the writes of a scope and fails none.
 class CountWrites : public FailKthWrite {

@@ -1320,6 +1320,23 @@ std::vector<std::uint8_t> Encoded(const std::vector<core::EntityRecord>& records
   return bytes;
 }
 
+// `bytes` written to `path` and `store` opened on it with its records
+// decoded already, as a load hands them over, with the bounds and kinds
+// given.
+void OpenDecodedFrom(RecordStore& store, const std::string& path, const std::vector<std::uint8_t>& bytes,
+                     const workfiles::BoxGrid::Bounds* bounds, const workfiles::RecordKinds* kinds) {
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+  const std::size_t count = bytes.size() / kLength;
+  workfiles::RecordRoom room(count);
+  std::vector<core::RecordBox> boxes(count);
+  std::vector<std::uint8_t> marks(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    core::ReadEntity(bytes.data() + i * kLength, room[i]);
+    core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
+  }
+  ASSERT_TRUE(store.OpenDecoded(path, room, count, boxes, marks, bounds, nullptr, kinds));
+}
+
 }  // namespace
 
 // A store opened with the records it is written from decoded already
@@ -1449,15 +1466,7 @@ TEST(RecordStore, AStoreGivenTheBoundsOfItsBoxesLaysOutItsGridWithinThemUntilARe
     return all;
   };
   const auto open = [&](RecordStore& store, const workfiles::BoxGrid::Bounds& bounds) {
-    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-    workfiles::RecordRoom room(records.size());
-    std::vector<core::RecordBox> boxes(records.size());
-    std::vector<std::uint8_t> marks(records.size(), 0);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      core::ReadEntity(bytes.data() + i * kLength, room[i]);
-      core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
-    }
-    ASSERT_TRUE(store.OpenDecoded(path, room, records.size(), boxes, marks, &bounds));
+    OpenDecodedFrom(store, path, bytes, &bounds, nullptr);
   };
   workfiles::BoxGrid::Bounds bounds;
   for (std::size_t i = 1; i < records.size(); ++i) {
@@ -2024,16 +2033,7 @@ TEST(RecordStore, AStoreGivenTheKindsOfItsRecordsKnowsThemUntilARecordPastTheHea
   ASSERT_FALSE(kinds.Has(core::TypeFlipRotate));
   ASSERT_TRUE(kinds.LibraryTooling);
   const auto open = [&](RecordStore& store, bool withKinds) {
-    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-    workfiles::RecordRoom room(records.size());
-    std::vector<core::RecordBox> boxes(records.size());
-    std::vector<std::uint8_t> marks(records.size(), 0);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      core::ReadEntity(bytes.data() + i * kLength, room[i]);
-      core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
-    }
-    ASSERT_TRUE(store.OpenDecoded(path, room, records.size(), boxes, marks, &bounds, nullptr,
-                                  withKinds ? &kinds : nullptr));
+    OpenDecodedFrom(store, path, bytes, &bounds, withKinds ? &kinds : nullptr);
   };
   const std::int16_t marked[3] = {-1, -1, 0};
   const struct Case {
