@@ -397,8 +397,7 @@ TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
         dialog->StepClick(4);  // the last entity
         dialog->ordered->SetValue(1);
         platform::ScriptedDialogs dialogs;
-        bool failed = false;
-        failed = testsupport::RunWithWriteFailing(k, stays, [&] {
+        const bool failed = testsupport::RunWithWriteFailing(k, stays, [&] {
           dialog->form.Get<platform::CommandButton>(row.button)->Press();
         });
         reachedEnd = !failed;

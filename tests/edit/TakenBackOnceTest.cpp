@@ -277,8 +277,7 @@ TEST(TakenBackOnce, ACommandWhoseTakeBackFailsTooSaysDiskErrorOnce) {
         const int madeBefore = row.made ? row.made() : 0;
         const std::vector<EntityRecord> heldBefore = Held(s);
         Drawing.DrawingSaved = -1;
-        bool failed = false;
-        failed = testsupport::RunWithWriteFailing(k, stays, [&] { row.run(); });
+        const bool failed = testsupport::RunWithWriteFailing(k, stays, [&] { row.run(); });
         reachedEnd = !failed;
         EXPECT_LE(Said(dialogs), 1);
         EXPECT_FALSE(workfiles::ChangeOpen(s));

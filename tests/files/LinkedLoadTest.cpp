@@ -116,6 +116,18 @@ class LinkedLoad : public FilesFixture {
     const std::string host = platform::ResolvePath(path);
     fs::last_write_time(host, fs::last_write_time(host) - std::chrono::hours(1));
   }
+  // The drawing written as `bytes`, saved a while before its load.
+  void WriteDrawingSavedEarlier(const std::string& bytes) {
+    Write(drawing, bytes);
+    SavedEarlier(drawing);
+    savedAs = FileOf(drawing);
+  }
+  // `bytes` with a record of the first block written over by another
+  // program.
+  static std::string WrittenElsewhere(std::string bytes) {
+    bytes.replace(4 * kSize + 20, 17, "changed elsewhere");
+    return bytes;
+  }
   // The work file a load writes of a drawing of `bytes` that it may not
   // take as its work file (read-only to its user): loaded from a job of its
   // own, then the drawing before loaded again.
@@ -359,8 +371,7 @@ TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorT
     std::function<std::string(const std::string&)> bytes;  // the drawing's new bytes, from its old
   } writes[] = {
       {"some records written over in place", [](const std::string& old) {
-         std::string bytes = old;
-         bytes.replace(4 * kSize + 20, 17, "changed elsewhere");
+         std::string bytes = WrittenElsewhere(old);
          bytes.replace(1799 * kSize + 40, 17, "changed elsewhere");
          return bytes;
        }},
@@ -399,9 +410,7 @@ TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorT
     for (const When& when : whens)
       for (const Then& then : thens) {
         SCOPED_TRACE(std::string(w.what) + ", " + when.what + ", " + then.what);
-        Write(drawing, saved);
-        SavedEarlier(drawing);
-        savedAs = FileOf(drawing);
+        WriteDrawingSavedEarlier(saved);
         const std::string foreign = w.bytes(saved);
         const auto writeElsewhere = [&] { WriteInPlace(drawing, foreign); };
         StartOther();
@@ -443,11 +452,8 @@ TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorT
 // is room again its files are made of them.
 TEST_F(LinkedLoad, WhereTheRecordsHeldCannotBeWrittenAChangeSaysDiskErrorAndTheSessionGoesOn) {
   const std::string plain = PlainLoadsWorkFile(saved);
-  Write(drawing, saved);
-  SavedEarlier(drawing);
-  savedAs = FileOf(drawing);
-  std::string foreign = saved;
-  foreign.replace(4 * kSize + 20, 17, "changed elsewhere");
+  WriteDrawingSavedEarlier(saved);
+  const std::string foreign = WrittenElsewhere(saved);
   StartOther();
   ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
   dialogs.messages.clear();
@@ -509,13 +515,10 @@ TEST_F(LinkedLoad, AWriteOfTheDrawingDuringAConversionThatDropsTheSecondNameReac
     std::string bytes = saved;
     c.edit(bytes);
     const std::string plain = PlainLoadsWorkFile(bytes);
-    Write(drawing, bytes);
-    SavedEarlier(drawing);
-    savedAs = FileOf(drawing);
+    WriteDrawingSavedEarlier(bytes);
     // The other program writes a record of the first block once the load
     // has read and decoded that block.
-    std::string foreign = bytes;
-    foreign.replace(4 * kSize + 20, 17, "changed elsewhere");
+    const std::string foreign = WrittenElsewhere(bytes);
     int writes = 0;
     DrawingFileHooks.CountToolBlock = [&](std::size_t block, const core::EntityRecord*, std::int32_t, std::int32_t) {
       if (block == 0 && writes++ == 0) WriteInPlace(drawing, foreign);

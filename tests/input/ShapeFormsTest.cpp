@@ -66,6 +66,18 @@ class ShapeFormsTest : public InputTest {
       return accept;
     };
   }
+  // The Double-D dialog opened, 100, 100, 40 by 30 typed, and cut by the
+  // profile head with its pierce punch through Tooling.
+  platform::Form& ProfileCutDoubleD() {
+    platform::Form& form = Open(DoubleDDialog());
+    Type(form, 1, "100");
+    Type(form, 2, "100");
+    Type(form, 3, "40");
+    Type(form, 4, "30");
+    ToolingChooses(Tool("P", 0, 0, 0, 1));
+    Tooling(form);
+    return form;
+  }
   static void Angle(platform::Form& form, const std::string& text) {
     form.Get<platform::ComboBox>("AngleCombo")->SetText(text);
   }
@@ -312,13 +324,7 @@ TEST_F(ShapeFormsTest, ARadRectTakesTheCornerOfARoundPunchInside) {
 TEST_F(ShapeFormsTest, AProfileCutDoubleDIsStoredAfterItsPiercePunchNewOrEdited) {
   Machine.ProfilerPresent = -1;
   Machine.PunchMachine = -1;
-  platform::Form& form = Open(DoubleDDialog());
-  Type(form, 1, "100");
-  Type(form, 2, "100");
-  Type(form, 3, "40");
-  Type(form, 4, "30");
-  ToolingChooses(Tool("P", 0, 0, 0, 1));
-  Tooling(form);
+  platform::Form& form = ProfileCutDoubleD();
   EXPECT_TRUE(Active(form));
   PressOk(form);
   ASSERT_EQ(MainSession.RecordCount, 3);
@@ -877,13 +883,7 @@ TEST_F(ShapeFormsTest, AnEditWithItsPiercePunchWhoseTakeBackFailsTooSaysDiskErro
       MainSession.EditingExisting = 0;
       MainSession.InputMode = 1;
       MainSession.PickedEntity = 0;
-      platform::Form& form = Open(DoubleDDialog());
-      Type(form, 1, "100");
-      Type(form, 2, "100");
-      Type(form, 3, "40");
-      Type(form, 4, "30");
-      ToolingChooses(Tool("P", 0, 0, 0, 1));
-      Tooling(form);
+      platform::Form& form = ProfileCutDoubleD();
       PressOk(form);
       ASSERT_EQ(MainSession.RecordCount, 3);
       session.Add(Cut(core::TypeCircle, "Circle"));
@@ -896,8 +896,7 @@ TEST_F(ShapeFormsTest, AnEditWithItsPiercePunchWhoseTakeBackFailsTooSaysDiskErro
       Type(form, 1, "120");
       ToolingChooses(Tool("P", 0, 0, 0, 1));
       Tooling(form);
-      bool failed = false;
-      failed = testsupport::RunWithWriteFailing(k, stays, [&] { PressOk(form); });
+      const bool failed = testsupport::RunWithWriteFailing(k, stays, [&] { PressOk(form); });
       reachedEnd = !failed;
       const std::vector<std::string> said = dialogs.Texts();
       EXPECT_FALSE(workfiles::ChangeOpen(MainSession));

@@ -648,8 +648,7 @@ TEST_F(IToolCommands, ACommandOnTheMarkedRecordsWhoseTakeBackFailsTooSaysDiskErr
         dialogs.messages.clear();
         dialogs.answers.clear();
         if (row.question != nullptr) dialogs.answers.push_back(platform::AnswerYes);
-        bool failed = false;
-        failed = testsupport::RunWithWriteFailing(k, stays, [&] { RunToolingWindowCommand(row.item, -1); });
+        const bool failed = testsupport::RunWithWriteFailing(k, stays, [&] { RunToolingWindowCommand(row.item, -1); });
         reachedEnd = !failed;
         std::vector<std::string> said = dialogs.Texts();
         if (row.question != nullptr) {

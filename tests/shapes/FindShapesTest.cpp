@@ -454,8 +454,10 @@ TEST(FindShapesDiskError, ARunWhoseTakeBackFailsTooSaysDiskErrorOnce) {
       const std::vector<EntityRecord> before = held();
       const auto undoBefore = workfiles::SessionFilesOf(MainSession).UndoStack();
       Drawing.DrawingSaved = -1;
-      bool failed = false, stood = false;
-      failed = testsupport::RunWithWriteFailing(k, stays, [&] { stood = RunFindShapes(/*customShapes=*/false, 0); });
+      bool stood = false;
+      const bool failed = testsupport::RunWithWriteFailing(k, stays, [&] {
+        stood = RunFindShapes(/*customShapes=*/false, 0);
+      });
       reachedEnd = !failed;
       std::int32_t flagged = 0;
       for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) flagged += s.Record(n).MarkFlag != 0 ? 1 : 0;
