@@ -96,9 +96,7 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
 // True when the pass changes the record before or after drawing it, or its
 // drawing reads other records (multi-parts, library shapes), which might
 // move the store's copy of it.
-// Told from its type and whether its tool's letter is "U" (the types it
-// answers for whatever the letter are listed again in
-// RedrawLeavesRecordsAlone).
+// Told from its type and whether its tool's letter is "U".
 bool ChangedByPass(std::int16_t type, bool associative, std::int16_t reconnect) {
   switch (type) {
     case TypeMove: return reconnect != 0;
@@ -886,12 +884,14 @@ bool RedrawLeavesRecordsAlone(std::int16_t reconnectMoves) {
   const std::vector<core::RecordBox>& kept = WorkFiles.Main.Boxes();
   if (count < 1 || kept.size() < static_cast<std::size_t>(count)) return false;
   // Where the store knows what the records are and none names a stored
-  // tooling, their types alone tell, each type once.
+  // tooling, their types alone tell, each type met once (a type outside
+  // those listed is changed by the pass only through its tool).
   const workfiles::RecordKinds* kinds = WorkFiles.Main.KnownKinds();
   if (kinds != nullptr && !kinds->LibraryTooling && kept.size() == static_cast<std::size_t>(count)) {
-    for (const std::int16_t type :
-         {TypeMove, TypeReposition, TypeFlipRotate, TypeMultiPart, TypeUndefinedShape, TypeCustomShape})
-      if (kinds->Has(type) && ChangedByPass(type, false, reconnectMoves)) return false;
+    for (int type = 0; type < workfiles::RecordKinds::kTypes; ++type)
+      if (kinds->Types.test(static_cast<std::size_t>(type)) &&
+          ChangedByPass(static_cast<std::int16_t>(type), false, reconnectMoves))
+        return false;
     return true;
   }
   for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i)
