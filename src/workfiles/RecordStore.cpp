@@ -533,7 +533,7 @@ bool RecordStore::WriteHeldRecords(const std::string& hostPath) const {
   std::vector<std::uint8_t> bytes(std::min(count, kPiece) * length);
   for (std::size_t first = 0; ok && first < count; first += kPiece) {
     const std::size_t n = std::min(kPiece, count - first);
-    for (std::size_t j = 0; j < n; ++j) core::WriteEntity(decoded_[first + j], bytes.data() + j * length);
+    EncodeRecords(&decoded_[first], n, bytes.data());
     ok = out.WriteAt(static_cast<long long>(first * length), bytes.data(), n * length);
   }
   ok = ok && out.Size() == static_cast<long long>(size_);
