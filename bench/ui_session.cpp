@@ -8,6 +8,8 @@
 // files let go of) running as it does for a user, who waits half a second
 // between steps:
 // - load_ms: F11, "Large" chosen in the load dialog and its Ok;
+//   load_cpu_ms: the processor time the process spent meanwhile, on all
+//   its threads (less shaken than load_ms by other work on the machine);
 // - ok_ms: the circle dialog's Ok (opened from the Shape menu, its boxes
 //   typed), which enters a circle;
 // - undo_ms: Ctrl+U, which takes the circle back;
@@ -26,6 +28,8 @@
 // folder ("copy_ms", and "load_to_copy"), and a plain loop of the same
 // number of key events with no command behind them (Shift+A, which does
 // nothing: "keys_ms", all of them).
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +113,13 @@ void Pause() {
   }
 }
 
+// The processor time of the whole process, all its threads, so far.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 template <class Step>
 double Timed(Step step) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -157,8 +168,8 @@ int PrepareChild(int entities) {
 
 // In a child: the session, its times printed in one line (load, Ok, undo,
 // Ctrl+A, snapped click, the key loop, the peak memory and the memory held
-// once started, in bytes, the layout's Ok and its redraw), or -1 for a step
-// that did not do what it does for a user.
+// once started, in bytes, the layout's Ok and its redraw, the processor time
+// of the load), or -1 for a step that did not do what it does for a user.
 int SessionChild(int entities) {
   platform::ScriptedDialogs dialogs;
   if (!StartMainWindow(MakeProgramFolder("session"))) {
@@ -191,7 +202,9 @@ int SessionChild(int entities) {
     const double ms = Timed([&] { platform::PressKey(cam, platform::KeyF1 + 10); });
     return chosen ? ms : -1;
   };
+  const double loadCpu0 = ProcessCpuMs();
   double loadMs = loadJob("Large");
+  const double loadCpuMs = ProcessCpuMs() - loadCpu0;
   if (MainSession.RecordCount != entities + 1) loadMs = -1;
   Pause();
 
@@ -285,8 +298,8 @@ int SessionChild(int entities) {
   });
 
   const long long peak = bench::StatusBytes("VmHWM");
-  std::printf("%f %f %f %f %f %f %lld %lld %f %f\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started,
-              layoutOkMs, layoutMs);
+  std::printf("%f %f %f %f %f %f %lld %lld %f %f %f\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started,
+              layoutOkMs, layoutMs, loadCpuMs);
   std::fflush(stdout);
   DestroyMainWindow();
   platform::WaitForReplacedFilesFreed();
@@ -319,15 +332,15 @@ void BM_UserSession(benchmark::State& state) {
       files.push_back(e.path().string());
       filesBytes += static_cast<double>(e.file_size());
     }
-  double sums[10] = {}, copyMs = 0;
+  double sums[11] = {}, copyMs = 0;
   int copies = 0;
   bool failed = false;
   for (auto _ : state) {
     std::istringstream line(Child({"--session-child", Dir().string(), std::to_string(entities)}));
-    double values[10];
+    double values[11];
     for (double& v : values)
       if (!(line >> v)) v = -1;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < 11; ++k) {
       failed = failed || values[k] < 0;
       sums[k] += values[k];
     }
@@ -348,6 +361,7 @@ void BM_UserSession(benchmark::State& state) {
   for (int k = 0; k < 6; ++k) state.counters[names[k]] = sums[k] / n;
   state.counters["layout_ok_ms"] = sums[8] / n;
   state.counters["layout_ms"] = sums[9] / n;
+  state.counters["load_cpu_ms"] = sums[10] / n;
   state.counters["copy_ms"] = copyMs / n;
   state.counters["load_to_copy"] = copyMs > 0 ? sums[0] / copyMs : 0;
   state.counters["peak_MB"] = sums[6] / n / 1e6;
