@@ -124,6 +124,43 @@ bool NeedsConversion(const std::uint8_t* bytes, bool quadrantChanged) {
   }
 }
 
+// The blocks of a conversion shared out among its threads: each thread
+// takes the blocks of a stretch of its own, in order, then helps with the
+// stretch that has the most left, from its far end. The threads so fill
+// fresh pages far apart from one another: two threads filling the pages of
+// one page table take turns at its lock, and wait for each other there.
+class BlockShares {
+ public:
+  BlockShares(std::size_t blocks, unsigned threads) : stretches_(std::max(1u, threads)) {
+    const std::size_t n = stretches_.size();
+    for (std::size_t t = 0; t < n; ++t) stretches_[t] = {blocks * t / n, blocks * (t + 1) / n};
+  }
+  // The blocks of thread t's own stretch, [first, end).
+  std::pair<std::size_t, std::size_t> Stretch(unsigned t) const { return {stretches_[t].First, stretches_[t].End}; }
+  // The next block for thread t: false when every block is taken.
+  bool Next(unsigned t, std::size_t& block) {
+    const std::lock_guard<std::mutex> lock(taking_);
+    Left& own = stretches_[t];
+    if (own.First < own.End) {
+      block = own.First++;
+      return true;
+    }
+    Left* most = &own;
+    for (Left& other : stretches_)
+      if (other.End - other.First > most->End - most->First) most = &other;
+    if (most->First >= most->End) return false;
+    block = --most->End;
+    return true;
+  }
+
+ private:
+  struct Left {
+    std::size_t First = 0, End = 0;
+  };
+  std::vector<Left> stretches_;
+  std::mutex taking_;
+};
+
 // The records of a block converted in place and unmarked; only those that
 // need a conversion are decoded. True when any of their bytes may have
 // changed (a mark cleared, a record converted).
@@ -267,17 +304,28 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   TakeSpareRoom(out.Marks, room);
   out.Boxes.reserve(room);
   out.Marks.reserve(room);
+  // The blocks from record 2 on, shared out among several threads: each
+  // takes the next block of its stretch (BlockShares), so that they all end
+  // together, and reads, converts and writes it (a short read leaves zeros,
+  // as a read past the end of the file does).
+  const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
+  const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
+  BlockShares shares(blocks, threads);
   // New room's pages are asked for at once, as filling it would take them
-  // a page fault at a time; pages held already keep their bytes.
-  platform::PopulatePages(out.Boxes.data(), static_cast<std::size_t>(count) * sizeof(core::RecordBox));
-  platform::PopulatePages(out.Marks.data(), static_cast<std::size_t>(count));
+  // a page fault at a time; pages held already keep their bytes. Each
+  // thread asks for those of its own stretch.
+  platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int t) {
+    const auto [firstBlock, endBlock] = shares.Stretch(static_cast<unsigned>(t));
+    // Records first .. end - 1 (the header with the first stretch).
+    const std::size_t first = firstBlock == 0 ? 0 : 1 + firstBlock * static_cast<std::size_t>(kConvertRecords);
+    const std::size_t end =
+        std::min(static_cast<std::size_t>(count), 1 + endBlock * static_cast<std::size_t>(kConvertRecords));
+    if (end <= first) return;
+    platform::PopulatePages(out.Boxes.data() + first, (end - first) * sizeof(core::RecordBox));
+    platform::PopulatePages(out.Marks.data() + first, end - first);
+  });
   out.Boxes.resize(static_cast<std::size_t>(count));
   out.Marks.assign(static_cast<std::size_t>(count), 0);
-  // The blocks from record 2 on, shared out among several threads: each
-  // takes the next block not taken yet, so that they all end together, and
-  // reads, converts and writes it (a short read leaves zeros, as a read
-  // past the end of the file does).
-  const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
   // The tools in use are counted from each block as it is decoded, while
   // its records are at hand.
   const auto& countTools = DrawingFileHooks.CountToolBlock;
@@ -296,8 +344,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // the drawing under a second name.
   std::vector<std::uint8_t> unwritten(blocks, 0);
   std::atomic<bool> failed{false};
-  std::atomic<std::size_t> nextBlock{0};
-  const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
   // A write waits for another thread's write of the file (spinning on its
   // lock): where the file is being written, a block's write is left until
   // the thread has read and decoded its next block into a second buffer,
@@ -307,7 +353,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // On the drawing threads, the caller's among them: started once, they
   // take their work at once, where a thread started for it may wait a
   // while before it first runs.
-  platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int) {
+  platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int thread) {
     std::vector<std::uint8_t> buffers[2];
     buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
     // A block's write, and the write left waiting.
@@ -344,7 +390,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       return false;
     };
     int use = 0;
-    for (std::size_t k = nextBlock++; k < blocks && !failed; k = nextBlock++) {
+    for (std::size_t k = 0; !failed && shares.Next(static_cast<unsigned>(thread), k);) {
       std::vector<std::uint8_t>& block = buffers[use];
       if (block.empty()) block.resize(buffers[0].size());
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
