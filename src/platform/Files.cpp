@@ -1289,6 +1289,32 @@ bool ReplaceFileWithCopy(const std::string& from, const std::string& to) {
   return ReadFileBytes(from, bytes) && ReplaceFile(to, bytes);
 }
 
+namespace {
+
+// Puts the file at `source` (a host path under an aside name of the
+// target's folder) in the place of `target` as RenameOver does, without a
+// rename over a file: a file system that delays the room of new data
+// (ext4) starts the writeback of a file renamed over another inside the
+// rename, and that waits behind all the data the machine has still to
+// write, so the caller waited with it. A regular file there is exchanged
+// with the new one in one step instead, the target naming the old file or
+// the new, whole, at every moment; the old one, under the aside name
+// after, is removed on the removal thread (a kill before leaves it to the
+// start-up's sweep). Where no exchange can be made it is renamed.
+bool ExchangeInPlace(const std::string& source, const std::string& target) {
+#if defined(RENAME_EXCHANGE)
+  struct stat to {};
+  if (::lstat(target.c_str(), &to) == 0 && S_ISREG(to.st_mode) &&
+      ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    QueueAside(source);
+    return true;
+  }
+#endif
+  return RenameOver(source, target);
+}
+
+}  // namespace
+
 bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
   const std::string temporary = AsideNameFor(target);
@@ -1296,7 +1322,7 @@ bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes) {
   if (fd < 0) return false;
   bool ok = !detail::WriteFails("write", temporary) && WriteWhole(fd, bytes.data(), bytes.size());
   ok = ::close(fd) == 0 && ok;
-  if (!ok || detail::WriteFails("rename", temporary + " -> " + target) || !RenameOver(temporary, target)) {
+  if (!ok || detail::WriteFails("rename", temporary + " -> " + target) || !ExchangeInPlace(temporary, target)) {
     ::unlink(temporary.c_str());
     return false;
   }

@@ -283,10 +283,13 @@ bool ReplaceFileWithCopy(const std::string& from, const std::string& to);
 bool PutFileInPlace(const std::string& written, const std::string& path);
 // Replaces a file of the program's own whole with no sync, for a file
 // whose durability another step sees to (an editing session's change files
-// and index, which a thread of its own syncs after): the bytes are written
-// under an aside name of the folder and renamed over the file, so a kill
-// leaves the old file or the new one whole. False on any failure, the old
-// file then as it was and nothing left under the aside name.
+// and index, which a thread of its own syncs after) or that needs none (a
+// scratch copy removed once read): the bytes are written under an aside
+// name of the folder and put in the file's place in one step (a regular
+// file there exchanged with them, the old one then removed as DeleteFile
+// removes one), so a kill leaves the old file or the new one whole, and
+// the call never waits for the disk. False on any failure, the old file
+// then as it was and nothing left under the aside name.
 bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes);
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.

@@ -236,3 +236,26 @@ TEST(DurableWrite, AFileReplacedWithoutSyncIsWholeAndAFailureLeavesTheOld) {
     EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "old");
   }
 }
+
+// A file replaced without a sync over one that is there: at the moment
+// the new one stands under the name the old one stands whole under an
+// aside name (what a kill then leaves to the start-up's sweep), until the
+// removal thread removes it; one that is not there is made.
+TEST(DurableWrite, AFileReplacedWithoutSyncLeavesTheOldWholeAsideUntilItIsRemoved) {
+  TempFolder t;
+  const std::string index = t.file("Index.txt");
+  ASSERT_TRUE(ReplaceFileWithoutSync(index, "old"));
+  EXPECT_EQ(testsupport::ReadWholeFile(index), "old");
+  HoldRemovals(true);
+  EXPECT_TRUE(ReplaceFileWithoutSync(index, "new text"));
+  EXPECT_EQ(testsupport::ReadWholeFile(index), "new text");
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(t.path()))
+    if (IsSetAsideName(entry.path().filename().string())) aside.push_back(entry.path().string());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(testsupport::ReadWholeFile(aside[0]), "old");
+  HoldRemovals(false);
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(NamesIn(t.path()), 1);
+  EXPECT_EQ(testsupport::ReadWholeFile(index), "new text");
+}
