@@ -1338,4 +1338,8 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   return ReplaceFile(path, LinesText(lines));
 }
 
+bool WriteLinesWithoutSync(const std::string& path, const std::vector<std::string>& lines) {
+  return ReplaceFileWithoutSync(path, LinesText(lines));
+}
+
 }  // namespace platform

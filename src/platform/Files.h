@@ -291,6 +291,10 @@ bool PutFileInPlace(const std::string& written, const std::string& path);
 // the call never waits for the disk. False on any failure, the old file
 // then as it was and nothing left under the aside name.
 bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes);
+// Lines as WriteLines writes them, replaced as ReplaceFileWithoutSync
+// replaces a file: for a work file of the program's own that no user
+// keeps as it is (a saved drawing's copy of it is written durably).
+bool WriteLinesWithoutSync(const std::string& path, const std::vector<std::string>& lines);
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
