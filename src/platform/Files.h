@@ -263,9 +263,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes);
 // the disk's syncs, which after a drawing's many megabytes were written
 // wait for those to reach the disk. Replacements are made in the order
 // asked for; one asked for again before it is made writes the last bytes.
-// A read of a file through this layer (ReadFileBytes, TextReader, ReadLines),
-// a ReplaceFile and WaitForReplacedFilesFreed wait until those asked for
-// are made. While a test has armed a full disk (ArmWriteFault) it is made at
+// A read of a file through this layer (ReadFileBytes, TextReader, ReadLines)
+// waits until those asked for of that file are made; a ReplaceFile and
+// WaitForReplacedFilesFreed wait until all of them are. While a test has armed a full disk (ArmWriteFault) it is made at
 // once, in its place among the command's writes.
 void ReplaceFileLater(const std::string& path, const std::string& bytes);
 // Lines as WriteLines writes them, replaced as ReplaceFileLater replaces a file.
@@ -352,5 +352,9 @@ std::vector<std::string> WritesMade();
 // their aside names (and WaitForReplacedFilesFreed returns at once); let go,
 // they are removed.
 void HoldRemovals(bool held);
+// While a test holds them, the replacements asked for later wait in their
+// queue (and a read of one of their files, ReplaceFile and the waits for
+// them wait with them); let go, they are made.
+void HoldReplacementsLater(bool held);
 
 }  // namespace platform

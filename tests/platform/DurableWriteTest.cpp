@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "DurableSteps.h"
 #include "FailKthWrite.h"
@@ -258,4 +260,35 @@ TEST(DurableWrite, AFileReplacedWithoutSyncLeavesTheOldWholeAsideUntilItIsRemove
   WaitForReplacedFilesFreed();
   EXPECT_EQ(NamesIn(t.path()), 1);
   EXPECT_EQ(testsupport::ReadWholeFile(index), "new text");
+}
+
+// A read waits only for the replacements asked for of its own file: while
+// one of another file is held in its queue, a file is read at once, and
+// the file asked for is read with its new bytes once the replacement is
+// made.
+TEST(DurableWrite, AReadWaitsOnlyForTheReplacementsOfItsOwnFile) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Lastfile.lst"), other = tmp.file("Other.lst");
+  testsupport::WriteTextFile(path, "old\r\n");
+  testsupport::WriteTextFile(other, "other\r\n");
+  WaitForReplacedFilesFreed();
+  HoldReplacementsLater(true);
+  WriteLinesLater(path, {"Job1", "Part7", "******"});
+  EXPECT_EQ(ReadLines(other), std::vector<std::string>{"other"});
+  std::string bytes;
+  EXPECT_TRUE(ReadFileBytes(other, bytes));
+  EXPECT_EQ(bytes, "other\r\n");
+  TextReader reader;
+  EXPECT_TRUE(reader.Open(other));
+  {
+    std::ifstream in(path, std::ios::binary);  // as it stands, the replacement still held
+    std::ostringstream held;
+    held << in.rdbuf();
+    EXPECT_EQ(held.str(), "old\r\n");
+  }
+  HoldReplacementsLater(false);
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Job1", "Part7", "******"}));
+  WaitForFilesReplacedLater();
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(NamesIn(tmp.path()), 2);
 }
