@@ -69,7 +69,9 @@ bool ReadStartupConfig(const std::string& folder) {
   return true;
 }
 
-void ClearLastFile() { platform::WriteLines(ProgramFile("Lastfile.lst"), {"******"}); }
+// Kept on the disk after the call, as SaveLastFile keeps the list: the
+// load dialog that clears it does not wait for the disk.
+void ClearLastFile() { platform::WriteLinesLater(ProgramFile("Lastfile.lst"), {"******"}); }
 
 void SaveLastFile(std::string jobFolder, std::string drawingName) {
   jobFolder = core::Trim(jobFolder);

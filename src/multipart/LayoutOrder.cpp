@@ -305,6 +305,8 @@ std::string LayoutSizeText(const LayoutLine& line, bool inch) {
   return std::string(10, ' ');
 }
 
+// The layout order lives from the Multi Part dialog's opening to its
+// closing, which deletes it: replaced whole with no wait for the disk.
 bool WriteLayoutFile(const std::vector<std::string>& lines) {
-  return platform::WriteLines(LayoutFilePath(), lines);
+  return platform::WriteLinesWithoutSync(LayoutFilePath(), lines);
 }

@@ -139,12 +139,15 @@ bool ReadDrawing(const std::string& path, EntityRecord& header, std::vector<Enti
   return true;
 }
 
-bool WriteDrawing(const std::string& path, const EntityRecord& header, const std::vector<EntityRecord>& records) {
+// Writes the work copy of a part (a scratch file of the program's own,
+// removed once the part is read): replaced whole, old or new at every
+// moment, with no wait for the disk, as nothing needs it kept.
+bool WriteWorkCopy(const std::string& path, const EntityRecord& header, const std::vector<EntityRecord>& records) {
   std::string bytes((records.size() + 1) * core::kEntityRecordSize, '\0');
   auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
   core::WriteEntity(header, at);
   for (std::size_t k = 0; k < records.size(); ++k) core::WriteEntity(records[k], at + (k + 1) * core::kEntityRecordSize);
-  return platform::ReplaceFile(platform::ResolvePath(path), bytes);
+  return platform::ReplaceFileWithoutSync(platform::ResolvePath(path), bytes);
 }
 
 // The box the view test of any record of the part can reach, at the part's
@@ -230,7 +233,7 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
       core::ClearToolingBlock(r.Pierce);
       pruned = true;
     }
-    if (pruned && !WriteDrawing(workDrawing, header, records)) {
+    if (pruned && !WriteWorkCopy(workDrawing, header, records)) {
       copy = PartCopy::WriteFailed;
       return nullptr;
     }

@@ -460,9 +460,13 @@ bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const 
   return WriteRewrite(MainSession, rewrite);
 }
 
+// The part list is a companion of the work drawing, which the program
+// keeps for itself (a save copies it durably into the job): it is replaced
+// whole, a list that cannot be put in place leaving the old one, with no
+// wait for the disk.
 bool WritePartList(const std::string& partName, std::int32_t parts) {
-  // A list that cannot be put in place leaves the old one.
-  return platform::WriteLines(Work.DrawMainStem + ".prt", {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"});
+  return platform::WriteLinesWithoutSync(Work.DrawMainStem + ".prt",
+                                         {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"});
 }
 
 bool AppendPartList(const std::string& partName, std::int32_t parts) {
@@ -470,7 +474,7 @@ bool AppendPartList(const std::string& partName, std::int32_t parts) {
   std::vector<std::string> lines;
   if (platform::FileExists(path)) lines = platform::ReadLines(path);
   lines.push_back(core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")");
-  return platform::WriteLines(path, lines);
+  return platform::WriteLinesWithoutSync(path, lines);
 }
 
 PartListBefore KeepPartList() {
@@ -484,7 +488,7 @@ PartListBefore KeepPartList() {
 void PutBackPartList(const PartListBefore& before) {
   const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
   if (before.Existed)
-    platform::WriteLines(path, before.Lines);
+    platform::WriteLinesWithoutSync(path, before.Lines);
   else
     platform::DeleteFile(path);
 }

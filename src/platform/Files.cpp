@@ -366,8 +366,10 @@ struct Removals {
   std::deque<std::pair<std::string, std::string>> Replacements;
   int Pending = 0;                    // queued or being removed or replaced
   int ReplacementsPending = 0;        // of them, replacements queued or being made
+  std::string Making;                 // the host path of the replacement being made
   bool Running = false;               // the removal thread runs
   bool Held = false;                  // a test holds the removals back
+  bool ReplacementsHeld = false;      // a test holds the replacements back
   bool Forking = false;               // a fork is being made: no removal thread runs
   std::thread* Thread = nullptr;      // the last removal thread, joined before the next starts
   std::atomic<unsigned long> Next{0};
@@ -458,11 +460,17 @@ void RemoveQueued() {
   std::unique_lock<std::mutex> lock(state.Lock);
   while ((!state.Paths.empty() || !state.Replacements.empty()) && !state.Forking) {
     if (!state.Replacements.empty()) {
+      if (state.ReplacementsHeld) {
+        state.Done.wait(lock);
+        continue;
+      }
       const std::pair<std::string, std::string> job = std::move(state.Replacements.front());
       state.Replacements.pop_front();
+      state.Making = job.first;
       lock.unlock();
       (void)ReplaceHost(job.first, job.second);  // no command waits to tell its failure
       lock.lock();
+      state.Making.clear();
       --state.ReplacementsPending;
       --state.Pending;
       state.Done.notify_all();
@@ -779,6 +787,13 @@ std::string NewAsideName(const std::string& path) { return AsideNameFor(path); }
 
 bool IsSetAsideName(const std::string& name) { return IsAsideName(name); }
 
+void HoldReplacementsLater(bool held) {
+  Removals& state = RemovalState();
+  std::lock_guard<std::mutex> lock(state.Lock);
+  state.ReplacementsHeld = held;
+  state.Done.notify_all();
+}
+
 void HoldRemovals(bool held) {
   Removals& state = RemovalState();
   std::lock_guard<std::mutex> lock(state.Lock);
@@ -1072,6 +1087,32 @@ bool ReadHostBytes(const std::string& host, std::string& bytes) {
   return true;
 }
 
+// Waits until no replacement asked for of the file at `host` (ReplaceFileLater)
+// is queued or being made; true when there was one. Names are compared
+// without regard to case, as a file not there yet keeps the case asked for.
+bool WaitForReplacementOf(const std::string& host) {
+  Removals& state = RemovalState();
+  std::unique_lock<std::mutex> lock(state.Lock);
+  const auto pending = [&state, &host] {
+    if (state.ReplacementsPending == 0) return false;
+    if (!state.Making.empty() && SameNoCase(state.Making, host)) return true;
+    for (const auto& job : state.Replacements)
+      if (SameNoCase(job.first, host)) return true;
+    return false;
+  };
+  if (!pending()) return false;
+  state.Done.wait(lock, [&pending] { return !pending(); });
+  return true;
+}
+
+// The host path of a file to read, a replacement asked for of it made
+// first: the read finds the last bytes asked for, and a read of another
+// file waits for none of them (their syncs wait for the disk).
+std::string HostAfterItsReplacement(const std::string& path) {
+  const std::string host = ResolvePath(path);
+  return WaitForReplacementOf(host) ? ResolvePath(path) : host;
+}
+
 // Lines with CR LF ends, in Windows-1252, as WriteLines writes them.
 std::string LinesText(const std::vector<std::string>& lines) {
   std::string text;
@@ -1082,16 +1123,13 @@ std::string LinesText(const std::vector<std::string>& lines) {
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  // A replacement asked for is read as made.
-  WaitForFilesReplacedLater();
-  return ReadHostBytes(ResolvePath(path), bytes);
+  return ReadHostBytes(HostAfterItsReplacement(path), bytes);
 }
 
 // ---- TextReader ----
 
 bool TextReader::Open(const std::string& path) {
-  WaitForFilesReplacedLater();  // a replacement asked for is read as made
-  std::ifstream in(ResolvePath(path), std::ios::binary);
+  std::ifstream in(HostAfterItsReplacement(path), std::ios::binary);
   open_ = static_cast<bool>(in);
   text_.clear();
   pos_ = 0;
@@ -1289,6 +1327,32 @@ bool ReplaceFileWithCopy(const std::string& from, const std::string& to) {
   return ReadFileBytes(from, bytes) && ReplaceFile(to, bytes);
 }
 
+namespace {
+
+// Puts the file at `source` (a host path under an aside name of the
+// target's folder) in the place of `target` as RenameOver does, without a
+// rename over a file: a file system that delays the room of new data
+// (ext4) starts the writeback of a file renamed over another inside the
+// rename, and that waits behind all the data the machine has still to
+// write, so the caller waited with it. A regular file there is exchanged
+// with the new one in one step instead, the target naming the old file or
+// the new, whole, at every moment; the old one, under the aside name
+// after, is removed on the removal thread (a kill before leaves it to the
+// start-up's sweep). Where no exchange can be made it is renamed.
+bool ExchangeInPlace(const std::string& source, const std::string& target) {
+#if defined(RENAME_EXCHANGE)
+  struct stat to {};
+  if (::lstat(target.c_str(), &to) == 0 && S_ISREG(to.st_mode) &&
+      ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    QueueAside(source);
+    return true;
+  }
+#endif
+  return RenameOver(source, target);
+}
+
+}  // namespace
+
 bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
   const std::string temporary = AsideNameFor(target);
@@ -1296,7 +1360,7 @@ bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes) {
   if (fd < 0) return false;
   bool ok = !detail::WriteFails("write", temporary) && WriteWhole(fd, bytes.data(), bytes.size());
   ok = ::close(fd) == 0 && ok;
-  if (!ok || detail::WriteFails("rename", temporary + " -> " + target) || !RenameOver(temporary, target)) {
+  if (!ok || detail::WriteFails("rename", temporary + " -> " + target) || !ExchangeInPlace(temporary, target)) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -1310,6 +1374,10 @@ bool PutFileInPlace(const std::string& written, const std::string& path) {
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   return ReplaceFile(path, LinesText(lines));
+}
+
+bool WriteLinesWithoutSync(const std::string& path, const std::vector<std::string>& lines) {
+  return ReplaceFileWithoutSync(path, LinesText(lines));
 }
 
 }  // namespace platform

@@ -263,9 +263,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes);
 // the disk's syncs, which after a drawing's many megabytes were written
 // wait for those to reach the disk. Replacements are made in the order
 // asked for; one asked for again before it is made writes the last bytes.
-// A read of a file through this layer (ReadFileBytes, TextReader, ReadLines),
-// a ReplaceFile and WaitForReplacedFilesFreed wait until those asked for
-// are made. While a test has armed a full disk (ArmWriteFault) it is made at
+// A read of a file through this layer (ReadFileBytes, TextReader, ReadLines)
+// waits until those asked for of that file are made; a ReplaceFile and
+// WaitForReplacedFilesFreed wait until all of them are. While a test has armed a full disk (ArmWriteFault) it is made at
 // once, in its place among the command's writes.
 void ReplaceFileLater(const std::string& path, const std::string& bytes);
 // Lines as WriteLines writes them, replaced as ReplaceFileLater replaces a file.
@@ -283,11 +283,18 @@ bool ReplaceFileWithCopy(const std::string& from, const std::string& to);
 bool PutFileInPlace(const std::string& written, const std::string& path);
 // Replaces a file of the program's own whole with no sync, for a file
 // whose durability another step sees to (an editing session's change files
-// and index, which a thread of its own syncs after): the bytes are written
-// under an aside name of the folder and renamed over the file, so a kill
-// leaves the old file or the new one whole. False on any failure, the old
-// file then as it was and nothing left under the aside name.
+// and index, which a thread of its own syncs after) or that needs none (a
+// scratch copy removed once read): the bytes are written under an aside
+// name of the folder and put in the file's place in one step (a regular
+// file there exchanged with them, the old one then removed as DeleteFile
+// removes one), so a kill leaves the old file or the new one whole, and
+// the call never waits for the disk. False on any failure, the old file
+// then as it was and nothing left under the aside name.
 bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes);
+// Lines as WriteLines writes them, replaced as ReplaceFileWithoutSync
+// replaces a file: for a work file of the program's own that no user
+// keeps as it is (a saved drawing's copy of it is written durably).
+bool WriteLinesWithoutSync(const std::string& path, const std::vector<std::string>& lines);
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
@@ -345,5 +352,9 @@ std::vector<std::string> WritesMade();
 // their aside names (and WaitForReplacedFilesFreed returns at once); let go,
 // they are removed.
 void HoldRemovals(bool held);
+// While a test holds them, the replacements asked for later wait in their
+// queue (and a read of one of their files, ReplaceFile and the waits for
+// them wait with them); let go, they are made.
+void HoldReplacementsLater(bool held);
 
 }  // namespace platform

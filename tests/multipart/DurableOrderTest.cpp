@@ -1,7 +1,8 @@
-// The part list and the layout file a multi-part layout writes are on the
-// disk before the command that writes them ends: each rename that puts one
-// in place follows a sync of its bytes and is followed by a sync of its
-// folder.
+// The part list and the layout file a multi-part layout writes are work
+// files of the program's own (the list a companion of the work drawing,
+// which a save copies durably into the job; the layout order the dialog's,
+// deleted at its closing): each is put in place whole by a rename, with no
+// sync of its bytes or its folder on the command's way.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-TEST(DurableOrder, ThePartListAndTheLayoutFileAreOnTheDiskBeforeTheirCommandEnds) {
+TEST(DurableOrder, ThePartListAndTheLayoutFileArePutInPlaceWholeWithoutWaitingForTheDisk) {
   testsupport::TempFolder folder;
   Config.ProgramDir = folder.path().string() + "/";
   Work.DrawMainStem = Config.ProgramDir + "DrawMain";
@@ -35,7 +36,10 @@ TEST(DurableOrder, ThePartListAndTheLayoutFileAreOnTheDiskBeforeTheirCommandEnds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::ExpectDurableSteps(testsupport::StepsOf([&] { return c.command(); }), {c.placed});
+    const std::vector<std::string> steps = testsupport::StepsOf([&] { return c.command(); });
+    EXPECT_TRUE(testsupport::PutInPlace(steps, c.placed));
+    for (const std::string& step : steps) EXPECT_NE(step.rfind("sync", 0), 0u) << step;
+    EXPECT_FALSE(testsupport::ReadWholeFile(folder.path() / c.placed).empty());
   }
 }
 

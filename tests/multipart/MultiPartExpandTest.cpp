@@ -2111,3 +2111,32 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsTheRecordsOfTheRecordByRecordWalkBlo
 }
 
 }  // namespace
+
+// The work copy of a part rewritten with the tooling no member works
+// cleared is a scratch file of the program's own: it is put in place
+// whole, with no wait for the disk (no sync of its bytes or its folder).
+TEST_F(MultiPartExpandTest, APrunedWorkCopyIsWrittenWithoutWaitingForTheDisk) {
+  WriteFramePart({Tooled(canvastest::Punch(25, 15), "A", 4)});
+  EntityRecord grid = Grid("P", 1, 1, 1);
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  multipart::ForgetPreparedParts();
+  std::shared_ptr<const multipart::PreparedPart> part;
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Draw);
+    steps = platform::WritesMade();
+  }
+  ASSERT_TRUE(part);
+  ASSERT_EQ(part->Records.size(), 5u);
+  EXPECT_EQ(part->Records[4].Tool.Tooled, 0);
+  const std::string work = platform::ResolvePath(Work.DrawPartStem + ".drw");
+  bool rewritten = false;
+  for (const std::string& step : steps) {
+    EXPECT_NE(step.rfind("sync", 0), 0u) << step;
+    rewritten = rewritten || (step.rfind("rename ", 0) == 0 && step.size() > work.size() &&
+                              step.compare(step.size() - work.size(), work.size(), work) == 0);
+  }
+  EXPECT_TRUE(rewritten);
+}

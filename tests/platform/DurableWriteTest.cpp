@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "DurableSteps.h"
 #include "FailKthWrite.h"
@@ -235,4 +237,58 @@ TEST(DurableWrite, AFileReplacedWithoutSyncIsWholeAndAFailureLeavesTheOld) {
     EXPECT_FALSE(replaced);
     EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "old");
   }
+}
+
+// A file replaced without a sync over one that is there: at the moment
+// the new one stands under the name the old one stands whole under an
+// aside name (what a kill then leaves to the start-up's sweep), until the
+// removal thread removes it; one that is not there is made.
+TEST(DurableWrite, AFileReplacedWithoutSyncLeavesTheOldWholeAsideUntilItIsRemoved) {
+  TempFolder t;
+  const std::string index = t.file("Index.txt");
+  ASSERT_TRUE(ReplaceFileWithoutSync(index, "old"));
+  EXPECT_EQ(testsupport::ReadWholeFile(index), "old");
+  HoldRemovals(true);
+  EXPECT_TRUE(ReplaceFileWithoutSync(index, "new text"));
+  EXPECT_EQ(testsupport::ReadWholeFile(index), "new text");
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(t.path()))
+    if (IsSetAsideName(entry.path().filename().string())) aside.push_back(entry.path().string());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(testsupport::ReadWholeFile(aside[0]), "old");
+  HoldRemovals(false);
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(NamesIn(t.path()), 1);
+  EXPECT_EQ(testsupport::ReadWholeFile(index), "new text");
+}
+
+// A read waits only for the replacements asked for of its own file: while
+// one of another file is held in its queue, a file is read at once, and
+// the file asked for is read with its new bytes once the replacement is
+// made.
+TEST(DurableWrite, AReadWaitsOnlyForTheReplacementsOfItsOwnFile) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Lastfile.lst"), other = tmp.file("Other.lst");
+  testsupport::WriteTextFile(path, "old\r\n");
+  testsupport::WriteTextFile(other, "other\r\n");
+  WaitForReplacedFilesFreed();
+  HoldReplacementsLater(true);
+  WriteLinesLater(path, {"Job1", "Part7", "******"});
+  EXPECT_EQ(ReadLines(other), std::vector<std::string>{"other"});
+  std::string bytes;
+  EXPECT_TRUE(ReadFileBytes(other, bytes));
+  EXPECT_EQ(bytes, "other\r\n");
+  TextReader reader;
+  EXPECT_TRUE(reader.Open(other));
+  {
+    std::ifstream in(path, std::ios::binary);  // as it stands, the replacement still held
+    std::ostringstream held;
+    held << in.rdbuf();
+    EXPECT_EQ(held.str(), "old\r\n");
+  }
+  HoldReplacementsLater(false);
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Job1", "Part7", "******"}));
+  WaitForFilesReplacedLater();
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(NamesIn(tmp.path()), 2);
 }

@@ -421,11 +421,13 @@ int SetAsideCount(const TempFolder& tmp) {
 // A file removed or replaced is set aside at once, under a name no listing
 // shows, and removed later: a file written under the name it left while
 // its removal waits is never touched by it. A file with a second name
-// loses one name at once, as in a plain removal. Each call counts as
-// the one write it always was, and when that write fails nothing is set
-// aside.
+// loses one name at once, as in a plain removal, unless it is replaced
+// without a sync: exchanged with the new file, it keeps the aside name
+// until the removal. Each call counts as the one write it always was (a
+// replacement without a sync as its write and its rename), and when the
+// first fails nothing is set aside.
 TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
-  enum class Call { Delete, DeleteFreeingLater, RenameOver, ReplaceContent };
+  enum class Call { Delete, DeleteFreeingLater, RenameOver, ReplaceContent, ReplaceWithoutSync };
   const struct Case {
     const char* name;
     Call call;
@@ -441,6 +443,8 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       {"a small file renamed over", Call::RenameOver, 100, false, 1},
       {"a large file with a second name deleted", Call::Delete, 3 << 20, true, 0},
       {"a large file with a second name renamed over", Call::RenameOver, 3 << 20, true, 0},
+      {"a small file replaced without a sync", Call::ReplaceWithoutSync, 100, false, 1},
+      {"a large file with a second name replaced without a sync", Call::ReplaceWithoutSync, 3 << 20, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -458,6 +462,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
         case Call::DeleteFreeingLater: return DeleteFileFreeingLater(path);
         case Call::RenameOver: return RenameFile(from, path);
         case Call::ReplaceContent: return ReplaceFile(path, "the new drawing");
+        case Call::ReplaceWithoutSync: return ReplaceFileWithoutSync(path, "the new drawing");
       }
       return false;
     };
@@ -475,7 +480,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       HoldRemovals(true);
       EXPECT_TRUE(call());
       // A write per call, plus the temporary file's content written and synced.
-      EXPECT_EQ(count.Writes(), c.call == Call::ReplaceContent ? 3 : 1);
+      EXPECT_EQ(count.Writes(), c.call == Call::ReplaceContent ? 3 : c.call == Call::ReplaceWithoutSync ? 2 : 1);
     }
     EXPECT_EQ(SetAsideCount(tmp), c.setAside);
     const std::vector<std::string> listed = ListFiles(tmp.path().string());
