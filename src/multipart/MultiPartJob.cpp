@@ -460,13 +460,9 @@ bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const 
   return WriteRewrite(MainSession, rewrite);
 }
 
-// The part list is a companion of the work drawing, which the program
-// keeps for itself (a save copies it durably into the job): it is replaced
-// whole, a list that cannot be put in place leaving the old one, with no
-// wait for the disk.
 bool WritePartList(const std::string& partName, std::int32_t parts) {
-  return platform::WriteLinesWithoutSync(Work.DrawMainStem + ".prt",
-                                         {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"});
+  // A list that cannot be put in place leaves the old one.
+  return platform::WriteLines(Work.DrawMainStem + ".prt", {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"});
 }
 
 bool AppendPartList(const std::string& partName, std::int32_t parts) {
@@ -474,7 +470,7 @@ bool AppendPartList(const std::string& partName, std::int32_t parts) {
   std::vector<std::string> lines;
   if (platform::FileExists(path)) lines = platform::ReadLines(path);
   lines.push_back(core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")");
-  return platform::WriteLinesWithoutSync(path, lines);
+  return platform::WriteLines(path, lines);
 }
 
 PartListBefore KeepPartList() {
@@ -488,7 +484,7 @@ PartListBefore KeepPartList() {
 void PutBackPartList(const PartListBefore& before) {
   const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
   if (before.Existed)
-    platform::WriteLinesWithoutSync(path, before.Lines);
+    platform::WriteLines(path, before.Lines);
   else
     platform::DeleteFile(path);
 }
