@@ -1563,11 +1563,14 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   const double fx = bx - ix, fy = by - iy;
   // Each hit's own margin (see PlaceOfHit) for coordinates no larger than
   // `far`, and the rounding of its float position from the base's place
-  // plus its offset: at most a unit in the last place of each of the
-  // positions the pattern adds up.
+  // plus its offset: half a unit in the last place (at most far x 2^-24)
+  // for each rounding to float between them. A line's hit j is the base
+  // stepped j times, each step rounded; an arc's hit is its centre plus its
+  // offset, rounded once.
   const double far = std::max(std::fabs(baseX), std::fabs(baseY)) + p.Extent + 1;
+  const double roundings = p.Kind == 2 ? 1.0 : static_cast<double>(std::max(p.Count - 1, 1));
   const double margin = (far + t.MaxOffset) * t.EpsPerUnit + 1e-7 +
-                        static_cast<double>(p.Count) * far * t.PixelsPerUnit * (1.0 / 8388608.0) + 1e-9;
+                        roundings * far * t.PixelsPerUnit * (1.0 / 16777216.0) + 1e-9;
   std::size_t cx = 0, cy = 0;
   if (!PatternCellOf(p.EdgesX, p.FirstX, fx, margin, cx) || !PatternCellOf(p.EdgesY, p.FirstY, fy, margin, cy))
     return false;
