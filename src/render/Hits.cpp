@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -355,6 +356,29 @@ void CopyToolWide(const ToolingBlock& from, ToolingBlock& to) {
 
 // True when the two tools hold the same bytes, field by field.
 bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
+#if defined(__SSE2__)
+  // Every field's bytes at once: the block is its fields side by side, but
+  // for one byte of padding after the description, which is left out.
+  static_assert(sizeof(ToolingBlock) == 100);
+  static_assert(offsetof(ToolingBlock, Description) == 3 && offsetof(ToolingBlock, Sizes) == 68 &&
+                offsetof(ToolingBlock, SettingsNumber) == 96);
+  constexpr int kPadding = 67;
+  const char* x = reinterpret_cast<const char*>(&a);
+  const char* y = reinterpret_cast<const char*>(&b);
+  const auto same = [x, y](int at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + at)));
+  };
+  // The padding byte counts as alike.
+  const __m128i padding = _mm_setr_epi8(0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  static_assert(kPadding == 64 + 3);
+  const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(same(0), same(16)), _mm_and_si128(same(32), same(48))),
+                                    _mm_and_si128(_mm_or_si128(same(64), padding), same(80)));
+  std::uint32_t tailA = 0, tailB = 0;
+  std::memcpy(&tailA, x + 96, sizeof tailA);
+  std::memcpy(&tailB, y + 96, sizeof tailB);
+  return _mm_movemask_epi8(all) == 0xFFFF && tailA == tailB;
+#else
   const std::uint32_t numbers = (BitsOf(a.Sizes[1]) ^ BitsOf(b.Sizes[1])) | (BitsOf(a.Sizes[2]) ^ BitsOf(b.Sizes[2])) |
                                 (BitsOf(a.Sizes[3]) ^ BitsOf(b.Sizes[3])) | (BitsOf(a.Sizes[4]) ^ BitsOf(b.Sizes[4])) |
                                 (BitsOf(a.ToolAngle) ^ BitsOf(b.ToolAngle)) |
@@ -362,6 +386,7 @@ bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
   return numbers == 0 && a.Tooled == b.Tooled && a.Letter == b.Letter && a.StationNumber == b.StationNumber &&
          a.StationType == b.StationType && a.SettingsNumber == b.SettingsNumber &&
          SameDescription(a.Description, b.Description);
+#endif
 }
 thread_local KeptHits keptHits;
 
