@@ -1757,7 +1757,17 @@ class PreviewHits {
  public:
   // After the pattern's first hit, at (hx, hy) in `colour`, was drawn.
   PreviewHits(const HitPass& pass, float hx, float hy, long colour) : pass_(pass), colour_(colour) {
-    if (!pass.Preview || pass.Outline == nullptr) return;
+    Start(hx, hy, colour);
+  }
+  // Before the pattern's first hit is drawn: it leaves nothing out until
+  // it is started.
+  explicit PreviewHits(const HitPass& pass) : pass_(pass), colour_(0) {}
+  // After the pattern's first hit, at (hx, hy) in `colour`, was drawn (see
+  // the constructor).
+  void Start(float hx, float hy, long colour) {
+    colour_ = colour;
+    if (!pass_.Preview || pass_.Outline == nullptr) return;
+    const HitPass& pass = pass_;
     // Far enough for the outline turned any way, and half the pen's width.
     const CachedOutline& c = *pass.Outline;
     const double fx = std::max({-c.MinX, c.MaxX, 0.0}), fy = std::max({-c.MinY, c.MaxY, 0.0});
@@ -2428,7 +2438,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
   const ArcHitOffsets& offsets = OffsetsOf(record, n);
   const PatternHitRecord held(record);
   EntityRecord& hit = *held;
-  std::optional<PreviewHits> preview;
+  PreviewHits preview(pass);  // started after the first hit, where the tool does not turn
   // The hits of the pattern's colour after the first (all but a last one
   // of its own) that its armed stamp run places, where the tool does not
   // turn and the preview leaves none out.
@@ -2456,7 +2466,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       c = Colours.LastPunchColour;
     }
     // A tool turning with the hits is drawn at every hit.
-    if (preview && preview->LeavesOut(hit.Points[4].X, hit.Points[4].Y, c, i == n - 1)) continue;
+    if (preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, c, i == n - 1)) continue;
     if (turning || i == 0) {
       hit.Tool.ToolAngle = record.Tool.ToolAngle;
       hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
@@ -2472,7 +2482,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
         if (stopped > 0 && stopped <= lastOfColour) DrawPatternHitOnItsOwn(pass, hit, colour, true);
         i = stopped <= lastOfColour ? stopped : stopped - 1;
       }
-      preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
+      preview.Start(hit.Points[4].X, hit.Points[4].Y, c);
     } else {
       DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
     }
