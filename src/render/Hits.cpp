@@ -1367,6 +1367,10 @@ struct PatternStamps {
   int Count = 0;
   double StepX = 0, StepY = 0;         // a line's step
   std::vector<double> PartX, PartY;    // an arc's offsets
+  // The thread's arc offsets they were taken from (see ArcHitOffsets), 0
+  // none, and the first of them.
+  long OffsetsMade = 0;
+  int OffsetsFrom = 0;
   // Each hit's offset from the base, in pixels, and the largest of a hit
   // in part units.
   std::vector<double> DX, DY;
@@ -1705,9 +1709,10 @@ float FloatAfterSteps(float v, double step, int steps) {
 }
 
 // Hits i to last (from 0) of an arc pattern around (x, y), at the
-// offsets given.
+// offsets given: the thread's arc offsets numbered `made` (see
+// ArcHitOffsets) unless that is 0.
 [[gnu::noinline]] int PlaceRunOfArcHits(HitPass& pass, EntityRecord& hit, float x, float y, const double* offsetX,
-                                        const double* offsetY, int i, int last, bool whole) {
+                                        const double* offsetY, int i, int last, bool whole, long made = 0) {
   const int count = last - i + 1;
   if (whole && count >= kPatternStampHits && count <= kPatternStampMostHits &&
       pass.Run.Table->DrawMode == platform::kDrawCopy) {
@@ -1716,12 +1721,17 @@ float FloatAfterSteps(float v, double step, int steps) {
     PatternStamps* p = PatternStampsOf(
         *pass.Run.Table, 2, count,
         [&](const PatternStamps& q) {
+          // The same offsets of the thread's, unchanged since, are the same
+          // values.
+          if (made != 0 && q.OffsetsMade == made && q.OffsetsFrom == i) return true;
           return std::memcmp(q.PartX.data(), offsetX + i, bytes) == 0 &&
                  std::memcmp(q.PartY.data(), offsetY + i, bytes) == 0;
         },
         [&](PatternStamps& q) {
           q.PartX.assign(offsetX + i, offsetX + last + 1);
           q.PartY.assign(offsetY + i, offsetY + last + 1);
+          q.OffsetsMade = made;
+          q.OffsetsFrom = i;
         },
         [&](PatternStamps& q) {
           MakePatternStamps(q, pass, *pass.Run.Table, q.PartX.data(), q.PartY.data());
@@ -2388,8 +2398,12 @@ namespace {
 struct ArcHitOffsets {
   float Radius = 0, Start = 0, Step = 0;
   std::vector<double> X, Y;
+  // Numbers the offsets as worked out (0: none yet), each time anew: the
+  // same number is the same values.
+  long Made = 0;
 };
 thread_local ArcHitOffsets arcHitOffsets;
+thread_local long arcHitOffsetsMade = 0;
 
 const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
   ArcHitOffsets& o = arcHitOffsets;
@@ -2399,6 +2413,7 @@ const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
   o.Radius = record.Params[5];
   o.Start = record.Params[13];
   o.Step = record.Params[12];
+  o.Made = ++arcHitOffsetsMade;
   o.X.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
   o.Y.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
   for (int i = 0; i < n; ++i) {
@@ -2447,7 +2462,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
     if (!turning && i >= 1 && i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
       i = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(), offsets.Y.data(), i,
-                            lastOfColour, /*whole=*/i <= 2);
+                            lastOfColour, /*whole=*/i <= 2, offsets.Made);
       // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
       // draws a hit the run cannot place.
       if (i <= lastOfColour) {
@@ -2475,7 +2490,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       // A run armed for the first hit places it and those after it.
       if (DrawFirstPatternHit(pass, hit, c, c == colour && lastOfColour >= 0)) {
         const int stopped = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(),
-                                              offsets.Y.data(), 0, lastOfColour, /*whole=*/true);
+                                              offsets.Y.data(), 0, lastOfColour, /*whole=*/true, offsets.Made);
         FirstHitsRun(pass, hit, c, stopped > 0);
         // The hit where the run stopped is drawn on its own; after them all
         // the next hit is a last one of its own colour.
