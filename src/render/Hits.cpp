@@ -1474,15 +1474,15 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
 // The cell of `f` (a place within a pixel) among the edges, false when it
 // lies within `margin` of one of them.
 // `first`: see PatternStamps::FirstX.
+// `bucket`: f's, the whole part of f x kStampBuckets.
 [[gnu::always_inline]] inline bool PatternCellOf(const std::vector<double>& edges,
-                                                 const std::vector<std::uint16_t>& first, double f, double margin,
-                                                 std::size_t& cell) {
-  if (!(f >= 0 && f < 1)) return false;
+                                                 const std::vector<std::uint16_t>& first, double f,
+                                                 std::size_t bucket, double margin, std::size_t& cell) {
   // The first edge above f: from the first above f's bucket's start (at
   // least the second edge: the first, 0, lies at or below every start),
   // most often that one or the next (the last edge, 1, lies above every f).
   const double* e = edges.data();
-  std::size_t i = first[static_cast<std::size_t>(f * kStampBuckets)];
+  std::size_t i = first[bucket];
   i += e[i] <= f ? 1 : 0;
   while (e[i] <= f) ++i;
   if (!(f - e[i - 1] > margin && e[i] - f > margin)) return false;
@@ -1588,7 +1588,13 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   const double bx = (ccx - pass.Left) * pass.PixelsPerX, by = (ccy - pass.Top) * pass.PixelsPerY;
   if (!(bx - p.ReachX >= 0 && bx + p.ReachX < t.Right && by - p.ReachY >= 0 && by + p.ReachY < t.Bottom))
     return false;
-  const int ix = static_cast<int>(bx), iy = static_cast<int>(by);
+  // Both lie within the picture here, at or above 0: scaled by
+  // kStampBuckets (a power of two, exactly), their whole parts are the
+  // pixels and the buckets of the places within them at once, without
+  // waiting for the places.
+  const std::uint64_t gx = static_cast<std::uint64_t>(bx * kStampBuckets);
+  const std::uint64_t gy = static_cast<std::uint64_t>(by * kStampBuckets);
+  const int ix = static_cast<int>(gx / kStampBuckets), iy = static_cast<int>(gy / kStampBuckets);
   const double fx = bx - ix, fy = by - iy;
   // Each hit's own margin (see PlaceOfHit) for coordinates no larger than
   // `far`, and the rounding of its float position from the base's place
@@ -1601,7 +1607,8 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   const double margin = (far + t.MaxOffset) * t.EpsPerUnit + 1e-7 +
                         roundings * far * t.PixelsPerUnit * (1.0 / 16777216.0) + 1e-9;
   std::size_t cx = 0, cy = 0;
-  if (!PatternCellOf(p.EdgesX, p.FirstX, fx, margin, cx) || !PatternCellOf(p.EdgesY, p.FirstY, fy, margin, cy))
+  if (!PatternCellOf(p.EdgesX, p.FirstX, fx, gx % kStampBuckets, margin, cx) ||
+      !PatternCellOf(p.EdgesY, p.FirstY, fy, gy % kStampBuckets, margin, cy))
     return false;
   PatternStamps::Cell& cell = p.Cells[cx * p.Rows + cy];
   if (!cell.Tried) MakePatternCell(pass, p, t, cx, cy, t.Colour, cell);
