@@ -1033,6 +1033,11 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
 // that tool and colour that fall in cells with stamps are placed as stamps
 // alone (see HitPass::StampRun).
 //
+// Set when a pattern's hit record had its tooling blocks tidied since the
+// thread's kept hit record was last lent (see PatternHitRecord): its
+// pierce block is given the blank's again.
+thread_local bool patternHitTidied = false;
+
 // The hit drawn on its own (DrawHitIn), the pass's stamp run finished
 // first and armed again after it; kept out of line, as most hits of a
 // pattern are placed by the run.
@@ -1041,6 +1046,7 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
     FinishRun(pass);
     pass.Run.Table = nullptr;
     UpdateToolingBlocks(hit);
+    patternHitTidied = true;
     pass.ToolTidied = true;
     pass.Outline = nullptr;
   }
@@ -2011,8 +2017,10 @@ EntityRecord HitRecordOf(const EntityRecord& pattern) {
 // pattern. A record kept by the thread is lent to one pattern at a time;
 // the hits set only its tool and its point, and tidying its tool
 // (UpdateToolingBlocks) leaves its pierce block the blank's, so with these
-// three given again it is the blank hit with the pattern's tool. A pattern
-// drawn while the kept record is lent has a copy of its own.
+// three given again it is the blank hit with the pattern's tool; the
+// pierce block is given again only after a tidying (patternHitTidied),
+// the one change to it. A pattern drawn while the kept record is lent has
+// a copy of its own.
 class PatternHitRecord {
  public:
   explicit PatternHitRecord(const EntityRecord& pattern) {
@@ -2026,7 +2034,10 @@ class PatternHitRecord {
     hit_ = &k.Hit;
     const EntityRecord& blank = BlankHit();
     hit_->Tool = pattern.Tool;
-    hit_->Pierce = blank.Pierce;
+    if (patternHitTidied) {
+      hit_->Pierce = blank.Pierce;
+      patternHitTidied = false;
+    }
     hit_->Points[4] = blank.Points[4];
   }
   ~PatternHitRecord() {
