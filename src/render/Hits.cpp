@@ -1789,7 +1789,16 @@ class PreviewHits {
   // the constructor).
   void Start(float hx, float hy, long colour) {
     colour_ = colour;
-    if (!pass_.Preview || pass_.Outline == nullptr) return;
+    if (pass_.Preview && pass_.Outline != nullptr) StartOnPreview(hx, hy, colour);
+  }
+  // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
+  // is left out; a hit drawn is noted.
+  bool LeavesOut(float hx, float hy, long colour, bool last) { return active_ && LeavesOutActive(hx, hy, colour, last); }
+
+ private:
+  // Start where the pass draws the preview, kept out of the patterns'
+  // drawers: every other picture leaves no hit out.
+  [[gnu::noinline]] void StartOnPreview(float hx, float hy, long colour) {
     const HitPass& pass = pass_;
     // Far enough for the outline turned any way, and half the pen's width.
     const CachedOutline& c = *pass.Outline;
@@ -1806,9 +1815,8 @@ class PreviewHits {
     PixelOf(hx, hy, px, py);
     NoteAt(px, py, colour);
   }
-  // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
-  // is left out; a hit drawn is noted.
-  bool LeavesOut(float hx, float hy, long colour, bool last) { return active_ && LeavesOutActive(hx, hy, colour, last); }
+
+ public:
   // How many of the next hits in `colour`, each a step (sx, sy) from the
   // one before as a pattern's float positions add it up from the hit at
   // (hx, hy), LeavesOut would leave out one after another, at most `most`;
