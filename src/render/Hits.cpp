@@ -294,7 +294,9 @@ struct KeptHits {
   bool Dxf = false, Mirrored = false;
   std::int16_t MachineNumber = 0;
   long Lookups = 0, TableChanges = 0;
+  long Adds = 0;  // outlines added to the cache when the outline was found
   CachedOutline* Outline = nullptr;
+  int OutlineIndex = -1;  // its place in the cache
   const CachedOutline* StampsOf = nullptr;
   ::HitStampTable* Stamps = nullptr;
   // The tools of the last patterns drawn from the pass whose first hit
@@ -2096,27 +2098,35 @@ void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
     KeptHits& k = keptHits;
     HitPass& pass = k.Pass;
     const bool dxf = View.DxfExportActive != 0, mirrored = ArcsMirrored();
-    // The outline and table of the hit before, when nothing has looked up
-    // an outline or changed a table since and the tool is the same: the
-    // lookup would find them again (its outline first).
-    const int last = OutlineCache.Last;
-    const bool again = k.Remembered && k.Lookups == outlineLookups && k.TableChanges == stampTableChanges &&
-                       last >= 0 && last < static_cast<int>(OutlineCache.Tools.size()) &&
-                       &OutlineCache.Tools[static_cast<std::size_t>(last)] == k.Outline && k.Dxf == dxf &&
+    // The outline and table of the hit before, when no outline was added
+    // to the cache and no table changed since and the tool is the same:
+    // the lookup would find them again, the one outline in the cache for
+    // the tool. Where others were looked up since (the patterns' hits
+    // between single punches), the lookup is left as it would leave it.
+    const int at = k.OutlineIndex;
+    const bool again = k.Remembered && k.Adds == outlineAdds && k.TableChanges == stampTableChanges && at >= 0 &&
+                       at < static_cast<int>(OutlineCache.Tools.size()) &&
+                       &OutlineCache.Tools[static_cast<std::size_t>(at)] == k.Outline && k.Dxf == dxf &&
                        k.Mirrored == mirrored && k.MachineNumber == Config.MachineNumber &&
                        SameToolBits(k.Tool, record.Tool);
     if (again) {
+      if (k.Lookups != outlineLookups) {
+        ++outlineLookups;
+        OutlineCache.Last = at;
+        CopyToolWide(record.Tool, OutlineCache.Tool);
+      }
       pass.ToolTidied = true;  // the outline found stands
       pass.Outline = k.Outline;
       pass.StampsOf = k.StampsOf;
       pass.Stamps = k.Stamps;
     }
     DrawHitIn(pass, record, colour);
-    // Remembered only when the lookup took the outline it found first, as
-    // it does for a tool like the cached one's in every part.
+    // Remembered when the hit looked its outline up: the cache's last
+    // outline is the one found.
     if (!again) {
-      k.Remembered = pass.Outline != nullptr && last >= 0 && OutlineCache.Last == last &&
-                     &OutlineCache.Tools[static_cast<std::size_t>(last)] == pass.Outline &&
+      const int found = OutlineCache.Last;
+      k.Remembered = pass.Outline != nullptr && found >= 0 && found < static_cast<int>(OutlineCache.Tools.size()) &&
+                     &OutlineCache.Tools[static_cast<std::size_t>(found)] == pass.Outline &&
                      OutlineMatches(*pass.Outline, record.Tool, dxf, mirrored);
       if (k.Remembered) {
         CopyToolingBlock(record.Tool, k.Tool);
@@ -2124,6 +2134,8 @@ void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
         k.Mirrored = mirrored;
         k.MachineNumber = Config.MachineNumber;
         k.Outline = pass.Outline;
+        k.OutlineIndex = found;
+        k.Adds = outlineAdds;
       }
     }
     if (k.Remembered) {
