@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -293,7 +294,9 @@ struct KeptHits {
   bool Dxf = false, Mirrored = false;
   std::int16_t MachineNumber = 0;
   long Lookups = 0, TableChanges = 0;
+  long Adds = 0;  // outlines added to the cache when the outline was found
   CachedOutline* Outline = nullptr;
+  int OutlineIndex = -1;  // its place in the cache
   const CachedOutline* StampsOf = nullptr;
   ::HitStampTable* Stamps = nullptr;
   // The tools of the last patterns drawn from the pass whose first hit
@@ -355,6 +358,29 @@ void CopyToolWide(const ToolingBlock& from, ToolingBlock& to) {
 
 // True when the two tools hold the same bytes, field by field.
 bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
+#if defined(__SSE2__)
+  // Every field's bytes at once: the block is its fields side by side, but
+  // for one byte of padding after the description, which is left out.
+  static_assert(sizeof(ToolingBlock) == 100);
+  static_assert(offsetof(ToolingBlock, Description) == 3 && offsetof(ToolingBlock, Sizes) == 68 &&
+                offsetof(ToolingBlock, SettingsNumber) == 96);
+  constexpr int kPadding = 67;
+  const char* x = reinterpret_cast<const char*>(&a);
+  const char* y = reinterpret_cast<const char*>(&b);
+  const auto same = [x, y](int at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + at)));
+  };
+  // The padding byte counts as alike.
+  const __m128i padding = _mm_setr_epi8(0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  static_assert(kPadding == 64 + 3);
+  const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(same(0), same(16)), _mm_and_si128(same(32), same(48))),
+                                    _mm_and_si128(_mm_or_si128(same(64), padding), same(80)));
+  std::uint32_t tailA = 0, tailB = 0;
+  std::memcpy(&tailA, x + 96, sizeof tailA);
+  std::memcpy(&tailB, y + 96, sizeof tailB);
+  return _mm_movemask_epi8(all) == 0xFFFF && tailA == tailB;
+#else
   const std::uint32_t numbers = (BitsOf(a.Sizes[1]) ^ BitsOf(b.Sizes[1])) | (BitsOf(a.Sizes[2]) ^ BitsOf(b.Sizes[2])) |
                                 (BitsOf(a.Sizes[3]) ^ BitsOf(b.Sizes[3])) | (BitsOf(a.Sizes[4]) ^ BitsOf(b.Sizes[4])) |
                                 (BitsOf(a.ToolAngle) ^ BitsOf(b.ToolAngle)) |
@@ -362,6 +388,7 @@ bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
   return numbers == 0 && a.Tooled == b.Tooled && a.Letter == b.Letter && a.StationNumber == b.StationNumber &&
          a.StationType == b.StationType && a.SettingsNumber == b.SettingsNumber &&
          SameDescription(a.Description, b.Description);
+#endif
 }
 thread_local KeptHits keptHits;
 
@@ -1008,6 +1035,11 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
 // that tool and colour that fall in cells with stamps are placed as stamps
 // alone (see HitPass::StampRun).
 //
+// Set when a pattern's hit record had its tooling blocks tidied since the
+// thread's kept hit record was last lent (see PatternHitRecord): its
+// pierce block is given the blank's again.
+thread_local bool patternHitTidied = false;
+
 // The hit drawn on its own (DrawHitIn), the pass's stamp run finished
 // first and armed again after it; kept out of line, as most hits of a
 // pattern are placed by the run.
@@ -1016,6 +1048,7 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
     FinishRun(pass);
     pass.Run.Table = nullptr;
     UpdateToolingBlocks(hit);
+    patternHitTidied = true;
     pass.ToolTidied = true;
     pass.Outline = nullptr;
   }
@@ -1342,6 +1375,10 @@ struct PatternStamps {
   int Count = 0;
   double StepX = 0, StepY = 0;         // a line's step
   std::vector<double> PartX, PartY;    // an arc's offsets
+  // The thread's arc offsets they were taken from (see ArcHitOffsets), 0
+  // none, and the first of them.
+  long OffsetsMade = 0;
+  int OffsetsFrom = 0;
   // Each hit's offset from the base, in pixels, and the largest of a hit
   // in part units.
   std::vector<double> DX, DY;
@@ -1445,15 +1482,15 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
 // The cell of `f` (a place within a pixel) among the edges, false when it
 // lies within `margin` of one of them.
 // `first`: see PatternStamps::FirstX.
+// `bucket`: f's, the whole part of f x kStampBuckets.
 [[gnu::always_inline]] inline bool PatternCellOf(const std::vector<double>& edges,
-                                                 const std::vector<std::uint16_t>& first, double f, double margin,
-                                                 std::size_t& cell) {
-  if (!(f >= 0 && f < 1)) return false;
+                                                 const std::vector<std::uint16_t>& first, double f,
+                                                 std::size_t bucket, double margin, std::size_t& cell) {
   // The first edge above f: from the first above f's bucket's start (at
   // least the second edge: the first, 0, lies at or below every start),
   // most often that one or the next (the last edge, 1, lies above every f).
   const double* e = edges.data();
-  std::size_t i = first[static_cast<std::size_t>(f * kStampBuckets)];
+  std::size_t i = first[bucket];
   i += e[i] <= f ? 1 : 0;
   while (e[i] <= f) ++i;
   if (!(f - e[i - 1] > margin && e[i] - f > margin)) return false;
@@ -1559,17 +1596,27 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   const double bx = (ccx - pass.Left) * pass.PixelsPerX, by = (ccy - pass.Top) * pass.PixelsPerY;
   if (!(bx - p.ReachX >= 0 && bx + p.ReachX < t.Right && by - p.ReachY >= 0 && by + p.ReachY < t.Bottom))
     return false;
-  const int ix = static_cast<int>(bx), iy = static_cast<int>(by);
+  // Both lie within the picture here, at or above 0: scaled by
+  // kStampBuckets (a power of two, exactly), their whole parts are the
+  // pixels and the buckets of the places within them at once, without
+  // waiting for the places.
+  const std::uint64_t gx = static_cast<std::uint64_t>(bx * kStampBuckets);
+  const std::uint64_t gy = static_cast<std::uint64_t>(by * kStampBuckets);
+  const int ix = static_cast<int>(gx / kStampBuckets), iy = static_cast<int>(gy / kStampBuckets);
   const double fx = bx - ix, fy = by - iy;
   // Each hit's own margin (see PlaceOfHit) for coordinates no larger than
   // `far`, and the rounding of its float position from the base's place
-  // plus its offset: at most a unit in the last place of each of the
-  // positions the pattern adds up.
+  // plus its offset: half a unit in the last place (at most far x 2^-24)
+  // for each rounding to float between them. A line's hit j is the base
+  // stepped j times, each step rounded; an arc's hit is its centre plus its
+  // offset, rounded once.
   const double far = std::max(std::fabs(baseX), std::fabs(baseY)) + p.Extent + 1;
+  const double roundings = p.Kind == 2 ? 1.0 : static_cast<double>(std::max(p.Count - 1, 1));
   const double margin = (far + t.MaxOffset) * t.EpsPerUnit + 1e-7 +
-                        static_cast<double>(p.Count) * far * t.PixelsPerUnit * (1.0 / 8388608.0) + 1e-9;
+                        roundings * far * t.PixelsPerUnit * (1.0 / 16777216.0) + 1e-9;
   std::size_t cx = 0, cy = 0;
-  if (!PatternCellOf(p.EdgesX, p.FirstX, fx, margin, cx) || !PatternCellOf(p.EdgesY, p.FirstY, fy, margin, cy))
+  if (!PatternCellOf(p.EdgesX, p.FirstX, fx, gx % kStampBuckets, margin, cx) ||
+      !PatternCellOf(p.EdgesY, p.FirstY, fy, gy % kStampBuckets, margin, cy))
     return false;
   PatternStamps::Cell& cell = p.Cells[cx * p.Rows + cy];
   if (!cell.Tried) MakePatternCell(pass, p, t, cx, cy, t.Colour, cell);
@@ -1677,9 +1724,10 @@ float FloatAfterSteps(float v, double step, int steps) {
 }
 
 // Hits i to last (from 0) of an arc pattern around (x, y), at the
-// offsets given.
+// offsets given: the thread's arc offsets numbered `made` (see
+// ArcHitOffsets) unless that is 0.
 [[gnu::noinline]] int PlaceRunOfArcHits(HitPass& pass, EntityRecord& hit, float x, float y, const double* offsetX,
-                                        const double* offsetY, int i, int last, bool whole) {
+                                        const double* offsetY, int i, int last, bool whole, long made = 0) {
   const int count = last - i + 1;
   if (whole && count >= kPatternStampHits && count <= kPatternStampMostHits &&
       pass.Run.Table->DrawMode == platform::kDrawCopy) {
@@ -1688,12 +1736,17 @@ float FloatAfterSteps(float v, double step, int steps) {
     PatternStamps* p = PatternStampsOf(
         *pass.Run.Table, 2, count,
         [&](const PatternStamps& q) {
+          // The same offsets of the thread's, unchanged since, are the same
+          // values.
+          if (made != 0 && q.OffsetsMade == made && q.OffsetsFrom == i) return true;
           return std::memcmp(q.PartX.data(), offsetX + i, bytes) == 0 &&
                  std::memcmp(q.PartY.data(), offsetY + i, bytes) == 0;
         },
         [&](PatternStamps& q) {
           q.PartX.assign(offsetX + i, offsetX + last + 1);
           q.PartY.assign(offsetY + i, offsetY + last + 1);
+          q.OffsetsMade = made;
+          q.OffsetsFrom = i;
         },
         [&](PatternStamps& q) {
           MakePatternStamps(q, pass, *pass.Run.Table, q.PartX.data(), q.PartY.data());
@@ -1729,7 +1782,26 @@ class PreviewHits {
  public:
   // After the pattern's first hit, at (hx, hy) in `colour`, was drawn.
   PreviewHits(const HitPass& pass, float hx, float hy, long colour) : pass_(pass), colour_(colour) {
-    if (!pass.Preview || pass.Outline == nullptr) return;
+    Start(hx, hy, colour);
+  }
+  // Before the pattern's first hit is drawn: it leaves nothing out until
+  // it is started.
+  explicit PreviewHits(const HitPass& pass) : pass_(pass), colour_(0) {}
+  // After the pattern's first hit, at (hx, hy) in `colour`, was drawn (see
+  // the constructor).
+  void Start(float hx, float hy, long colour) {
+    colour_ = colour;
+    if (pass_.Preview && pass_.Outline != nullptr) StartOnPreview(hx, hy, colour);
+  }
+  // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
+  // is left out; a hit drawn is noted.
+  bool LeavesOut(float hx, float hy, long colour, bool last) { return active_ && LeavesOutActive(hx, hy, colour, last); }
+
+ private:
+  // Start where the pass draws the preview, kept out of the patterns'
+  // drawers: every other picture leaves no hit out.
+  [[gnu::noinline]] void StartOnPreview(float hx, float hy, long colour) {
+    const HitPass& pass = pass_;
     // Far enough for the outline turned any way, and half the pen's width.
     const CachedOutline& c = *pass.Outline;
     const double fx = std::max({-c.MinX, c.MaxX, 0.0}), fy = std::max({-c.MinY, c.MaxY, 0.0});
@@ -1745,9 +1817,8 @@ class PreviewHits {
     PixelOf(hx, hy, px, py);
     NoteAt(px, py, colour);
   }
-  // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
-  // is left out; a hit drawn is noted.
-  bool LeavesOut(float hx, float hy, long colour, bool last) { return active_ && LeavesOutActive(hx, hy, colour, last); }
+
+ public:
   // How many of the next hits in `colour`, each a step (sx, sy) from the
   // one before as a pattern's float positions add it up from the hit at
   // (hx, hy), LeavesOut would leave out one after another, at most `most`;
@@ -1956,8 +2027,10 @@ EntityRecord HitRecordOf(const EntityRecord& pattern) {
 // pattern. A record kept by the thread is lent to one pattern at a time;
 // the hits set only its tool and its point, and tidying its tool
 // (UpdateToolingBlocks) leaves its pierce block the blank's, so with these
-// three given again it is the blank hit with the pattern's tool. A pattern
-// drawn while the kept record is lent has a copy of its own.
+// three given again it is the blank hit with the pattern's tool; the
+// pierce block is given again only after a tidying (patternHitTidied),
+// the one change to it. A pattern drawn while the kept record is lent has
+// a copy of its own.
 class PatternHitRecord {
  public:
   explicit PatternHitRecord(const EntityRecord& pattern) {
@@ -1971,7 +2044,10 @@ class PatternHitRecord {
     hit_ = &k.Hit;
     const EntityRecord& blank = BlankHit();
     hit_->Tool = pattern.Tool;
-    hit_->Pierce = blank.Pierce;
+    if (patternHitTidied) {
+      hit_->Pierce = blank.Pierce;
+      patternHitTidied = false;
+    }
     hit_->Points[4] = blank.Points[4];
   }
   ~PatternHitRecord() {
@@ -2022,27 +2098,35 @@ void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
     KeptHits& k = keptHits;
     HitPass& pass = k.Pass;
     const bool dxf = View.DxfExportActive != 0, mirrored = ArcsMirrored();
-    // The outline and table of the hit before, when nothing has looked up
-    // an outline or changed a table since and the tool is the same: the
-    // lookup would find them again (its outline first).
-    const int last = OutlineCache.Last;
-    const bool again = k.Remembered && k.Lookups == outlineLookups && k.TableChanges == stampTableChanges &&
-                       last >= 0 && last < static_cast<int>(OutlineCache.Tools.size()) &&
-                       &OutlineCache.Tools[static_cast<std::size_t>(last)] == k.Outline && k.Dxf == dxf &&
+    // The outline and table of the hit before, when no outline was added
+    // to the cache and no table changed since and the tool is the same:
+    // the lookup would find them again, the one outline in the cache for
+    // the tool. Where others were looked up since (the patterns' hits
+    // between single punches), the lookup is left as it would leave it.
+    const int at = k.OutlineIndex;
+    const bool again = k.Remembered && k.Adds == outlineAdds && k.TableChanges == stampTableChanges && at >= 0 &&
+                       at < static_cast<int>(OutlineCache.Tools.size()) &&
+                       &OutlineCache.Tools[static_cast<std::size_t>(at)] == k.Outline && k.Dxf == dxf &&
                        k.Mirrored == mirrored && k.MachineNumber == Config.MachineNumber &&
                        SameToolBits(k.Tool, record.Tool);
     if (again) {
+      if (k.Lookups != outlineLookups) {
+        ++outlineLookups;
+        OutlineCache.Last = at;
+        CopyToolWide(record.Tool, OutlineCache.Tool);
+      }
       pass.ToolTidied = true;  // the outline found stands
       pass.Outline = k.Outline;
       pass.StampsOf = k.StampsOf;
       pass.Stamps = k.Stamps;
     }
     DrawHitIn(pass, record, colour);
-    // Remembered only when the lookup took the outline it found first, as
-    // it does for a tool like the cached one's in every part.
+    // Remembered when the hit looked its outline up: the cache's last
+    // outline is the one found.
     if (!again) {
-      k.Remembered = pass.Outline != nullptr && last >= 0 && OutlineCache.Last == last &&
-                     &OutlineCache.Tools[static_cast<std::size_t>(last)] == pass.Outline &&
+      const int found = OutlineCache.Last;
+      k.Remembered = pass.Outline != nullptr && found >= 0 && found < static_cast<int>(OutlineCache.Tools.size()) &&
+                     &OutlineCache.Tools[static_cast<std::size_t>(found)] == pass.Outline &&
                      OutlineMatches(*pass.Outline, record.Tool, dxf, mirrored);
       if (k.Remembered) {
         CopyToolingBlock(record.Tool, k.Tool);
@@ -2050,6 +2134,8 @@ void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
         k.Mirrored = mirrored;
         k.MachineNumber = Config.MachineNumber;
         k.Outline = pass.Outline;
+        k.OutlineIndex = found;
+        k.Adds = outlineAdds;
       }
     }
     if (k.Remembered) {
@@ -2350,8 +2436,12 @@ namespace {
 struct ArcHitOffsets {
   float Radius = 0, Start = 0, Step = 0;
   std::vector<double> X, Y;
+  // Numbers the offsets as worked out (0: none yet), each time anew: the
+  // same number is the same values.
+  long Made = 0;
 };
 thread_local ArcHitOffsets arcHitOffsets;
+thread_local long arcHitOffsetsMade = 0;
 
 const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
   ArcHitOffsets& o = arcHitOffsets;
@@ -2361,6 +2451,7 @@ const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
   o.Radius = record.Params[5];
   o.Start = record.Params[13];
   o.Step = record.Params[12];
+  o.Made = ++arcHitOffsetsMade;
   o.X.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
   o.Y.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
   for (int i = 0; i < n; ++i) {
@@ -2400,7 +2491,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
   const ArcHitOffsets& offsets = OffsetsOf(record, n);
   const PatternHitRecord held(record);
   EntityRecord& hit = *held;
-  std::optional<PreviewHits> preview;
+  PreviewHits preview(pass);  // started after the first hit, where the tool does not turn
   // The hits of the pattern's colour after the first (all but a last one
   // of its own) that its armed stamp run places, where the tool does not
   // turn and the preview leaves none out.
@@ -2409,7 +2500,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
     if (!turning && i >= 1 && i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
       i = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(), offsets.Y.data(), i,
-                            lastOfColour, /*whole=*/i <= 2);
+                            lastOfColour, /*whole=*/i <= 2, offsets.Made);
       // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
       // draws a hit the run cannot place.
       if (i <= lastOfColour) {
@@ -2428,7 +2519,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       c = Colours.LastPunchColour;
     }
     // A tool turning with the hits is drawn at every hit.
-    if (preview && preview->LeavesOut(hit.Points[4].X, hit.Points[4].Y, c, i == n - 1)) continue;
+    if (preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, c, i == n - 1)) continue;
     if (turning || i == 0) {
       hit.Tool.ToolAngle = record.Tool.ToolAngle;
       hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
@@ -2437,14 +2528,14 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       // A run armed for the first hit places it and those after it.
       if (DrawFirstPatternHit(pass, hit, c, c == colour && lastOfColour >= 0)) {
         const int stopped = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(),
-                                              offsets.Y.data(), 0, lastOfColour, /*whole=*/true);
+                                              offsets.Y.data(), 0, lastOfColour, /*whole=*/true, offsets.Made);
         FirstHitsRun(pass, hit, c, stopped > 0);
         // The hit where the run stopped is drawn on its own; after them all
         // the next hit is a last one of its own colour.
         if (stopped > 0 && stopped <= lastOfColour) DrawPatternHitOnItsOwn(pass, hit, colour, true);
         i = stopped <= lastOfColour ? stopped : stopped - 1;
       }
-      preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
+      preview.Start(hit.Points[4].X, hit.Points[4].Y, c);
     } else {
       DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
     }

@@ -420,8 +420,12 @@ TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOn
     double across;  // mm across the picture
     bool ends = false, toolPath = false;
     bool whole = true;  // most patterns are placed as one stamp (else the lines are not)
+    double cx = 250, cy = 150;  // the middle of the view
   } cases[] = {
       {"a 300,000-entity full view", 9700},
+      // Far from the sheet's corner the hits' float places round by more.
+      {"a 300,000-entity full view, far out", 9700, false, false, true, 9000, 4500},
+      {"a 100,000-entity full view, far out", 5600, false, false, true, 20000, -7000},
       {"a 100,000-entity full view", 5600},
       {"a 20,000-entity full view", 2500},
       {"zoomed (hits too far apart to be placed whole)", 400, false, false, false},
@@ -436,7 +440,7 @@ TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOn
     View.ShowOptions[2] = -1;
     View.ShowOptions[4] = c.toolPath ? -1 : 0;
     View.ShowOptions[5] = c.ends ? -1 : 0;
-    const double cx = 250, cy = 150, w = c.across, h = c.across * 400 / 640;
+    const double cx = c.cx, cy = c.cy, w = c.across, h = c.across * 400 / 640;
     int hits = 0;
     for (int i = 0; i < 600; ++i) {
       // Places all over the picture (each pattern wholly inside it), at no
