@@ -3,6 +3,7 @@
 // a half arrowhead on the compensation side with it.
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/EntityUpdate.h"
@@ -60,8 +61,18 @@ struct LineBarbTurns {
 };
 thread_local LineBarbTurns lineBarbTurns;
 
-void Stroke(CanvasWindow window, double x1, double y1, double x2, double y2, long colour) {
-  DrawLine(window, x1, y1, x2, y2, kLineSolid, colour);
+// The strokes of an arrowhead, each from the end of the one before: from
+// (x, y) through the points given, handed over together.
+template <std::size_t N>
+void Strokes(CanvasWindow window, double x, double y, const Barb (&through)[N], long colour) {
+  double xy[4 * N];
+  for (std::size_t k = 0; k < N; ++k) {
+    xy[4 * k] = x;
+    xy[4 * k + 1] = y;
+    xy[4 * k + 2] = x = through[k].X;
+    xy[4 * k + 3] = y = through[k].Y;
+  }
+  DrawSolidLines(window, xy, N, colour);
 }
 
 }  // namespace
@@ -113,13 +124,11 @@ void DrawLineArrow(CanvasWindow window, double x, double y, double length, doubl
   }
   const Barb b1 = BarbAt(x, y, s, kept.First);
   const Barb b2 = BarbAt(x, y, s, kept.Second);
-  Stroke(window, x, y, b1.X, b1.Y, colour);
   if (side == 0) {
-    Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);
-    Stroke(window, b2.X, b2.Y, x, y, colour);
+    Strokes(window, x, y, {b1, b2, {x, y}}, colour);
   } else {
     // Closed back to the axis at the middle of the two barbs.
-    Stroke(window, b1.X, b1.Y, (b1.X + b2.X) / 2.0, (b1.Y + b2.Y) / 2.0, colour);
+    Strokes(window, x, y, {b1, {(b1.X + b2.X) / 2.0, (b1.Y + b2.Y) / 2.0}}, colour);
   }
 }
 
@@ -143,14 +152,11 @@ void DrawArcArrow(CanvasWindow window, double x, double y, double cx, double cy,
     const double len = c / std::cos(DegreesToRadians(kHalfBarb));
     const double a1 = (k == -1) == up ? e - kHalfBarb : e + kHalfBarb;
     const Barb b1 = BarbAt(x, y, len, a1);
-    Stroke(window, x, y, b1.X, b1.Y, colour);
-    Stroke(window, b1.X, b1.Y, b.X, b.Y, colour);
+    Strokes(window, x, y, {b1, b}, colour);
     return;
   }
   const double len = c / std::cos(DegreesToRadians(kFullBarb));
   const Barb b1 = BarbAt(x, y, len, up ? e - kFullBarb : e + kFullBarb);
   const Barb b2 = BarbAt(x, y, len, up ? e + kFullBarb : e - kFullBarb);
-  Stroke(window, x, y, b1.X, b1.Y, colour);
-  Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);
-  Stroke(window, b2.X, b2.Y, x, y, colour);
+  Strokes(window, x, y, {b1, b2, {x, y}}, colour);
 }
