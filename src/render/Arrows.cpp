@@ -42,22 +42,20 @@ Barb BarbAt(double x, double y, double length, double angle) {
   return {x + dx, y + dy};
 }
 
-Barb BarbAt(double x, double y, double length, const PolarTurn& turn) {
-  double dx = 0, dy = 0;
-  PolarToXY(length, turn, dx, dy);
-  return {x + dx, y + dy};
-}
-
 // The turns of the two barbs of the line arrows last drawn on this thread,
 // for the angle, side and quadrant they were drawn for: the profiles of a
 // drawing mostly run along a few angles, and their arrows need the sines
-// and cosines of those alone.
+// and cosines of those alone. With them the barbs' offsets from the
+// arrow's point for the size last drawn (profiles of one length share it).
 struct LineBarbTurns {
   bool Set = false;
   double Angle = 0;
   std::int16_t Side = 0;
   bool Up = false;
   PolarTurn First, Second;
+  bool Sized = false;
+  double Size = 0;
+  double FirstX = 0, FirstY = 0, SecondX = 0, SecondY = 0;
 };
 thread_local LineBarbTurns lineBarbTurns;
 
@@ -122,8 +120,15 @@ void DrawLineArrow(CanvasWindow window, double x, double y, double length, doubl
     }
     kept = {true, angle, side, up, PolarTurnOf(a1), PolarTurnOf(a2)};
   }
-  const Barb b1 = BarbAt(x, y, s, kept.First);
-  const Barb b2 = BarbAt(x, y, s, kept.Second);
+  if (!(kept.Sized && std::memcmp(&kept.Size, &s, sizeof s) == 0)) {
+    PolarToXY(s, kept.First, kept.FirstX, kept.FirstY);
+    PolarToXY(s, kept.Second, kept.SecondX, kept.SecondY);
+    kept.Sized = true;
+    kept.Size = s;
+  }
+  // Placed as BarbAt places a barb.
+  const Barb b1{x + kept.FirstX, y + kept.FirstY};
+  const Barb b2{x + kept.SecondX, y + kept.SecondY};
   if (side == 0) {
     Strokes(window, x, y, {b1, b2, {x, y}}, colour);
   } else {
