@@ -3,6 +3,7 @@
 
 #include "canvas_core/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "workfiles/SheetTransform.h"
@@ -199,6 +200,24 @@ void DrawCircleArc(CanvasWindow window, double cx, double cy, double radius, dou
   bool printer = false;
   if (platform::CanvasDrawing* surface = OutputSurface(DrawSurfaceOf(window), printer))
     CircleArcOn(*surface, printer, cx, cy, radius, start, end, colour, fill);
+}
+
+void DrawSolidLines(CanvasWindow window, const double* xy, std::size_t count, long colour) {
+  bool printer = false;
+  platform::CanvasDrawing* surface = OutputSurface(DrawSurfaceOf(window), printer);
+  if (surface == nullptr) return;
+  // Each end as LineOn turns it; the picture's Lines draws them as its
+  // Line would, one after another.
+  constexpr std::size_t kAtOnce = 4;
+  double canvas[4 * kAtOnce];
+  for (std::size_t from = 0; from < count; from += kAtOnce) {
+    const std::size_t lines = std::min(count - from, kAtOnce);
+    const double* part = xy + 4 * from;
+    for (std::size_t k = 0; k < 4 * lines; k += 2) PartToCanvas(part[k], part[k + 1], canvas[k], canvas[k + 1]);
+    surface->SetDrawStyle(kLineSolid);
+    surface->Lines(canvas, lines, printer ? kBlack : colour);
+    surface->SetDrawStyle(kLineSolid);
+  }
 }
 
 namespace {

@@ -105,6 +105,11 @@ void DrawLine(CanvasWindow window, double x1, double y1, double x2, double y2, i
               long colour);
 void DrawCircleArc(CanvasWindow window, double cx, double cy, double radius, double start,
                    double end, long colour, long fill);
+// `count` solid lines of one colour on the window, each four numbers of
+// `xy` in the part frame (x1, y1, x2, y2): the pixels and the end state of
+// as many DrawLine calls in turn, handed to the picture a few at a time
+// (an arrowhead's at once).
+void DrawSolidLines(CanvasWindow window, const double* xy, std::size_t count, long colour);
 
 // True when arc angles go to `DrawCircleArc` in mirrored form: `Quadrant` is
 // 0 and no DXF export runs.

@@ -3,6 +3,7 @@
 // a half arrowhead on the compensation side with it.
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/EntityUpdate.h"
@@ -41,27 +42,35 @@ Barb BarbAt(double x, double y, double length, double angle) {
   return {x + dx, y + dy};
 }
 
-Barb BarbAt(double x, double y, double length, const PolarTurn& turn) {
-  double dx = 0, dy = 0;
-  PolarToXY(length, turn, dx, dy);
-  return {x + dx, y + dy};
-}
-
 // The turns of the two barbs of the line arrows last drawn on this thread,
 // for the angle, side and quadrant they were drawn for: the profiles of a
 // drawing mostly run along a few angles, and their arrows need the sines
-// and cosines of those alone.
+// and cosines of those alone. With them the barbs' offsets from the
+// arrow's point for the size last drawn (profiles of one length share it).
 struct LineBarbTurns {
   bool Set = false;
   double Angle = 0;
   std::int16_t Side = 0;
   bool Up = false;
   PolarTurn First, Second;
+  bool Sized = false;
+  double Size = 0;
+  double FirstX = 0, FirstY = 0, SecondX = 0, SecondY = 0;
 };
 thread_local LineBarbTurns lineBarbTurns;
 
-void Stroke(CanvasWindow window, double x1, double y1, double x2, double y2, long colour) {
-  DrawLine(window, x1, y1, x2, y2, kLineSolid, colour);
+// The strokes of an arrowhead, each from the end of the one before: from
+// (x, y) through the points given, handed over together.
+template <std::size_t N>
+void Strokes(CanvasWindow window, double x, double y, const Barb (&through)[N], long colour) {
+  double xy[4 * N];
+  for (std::size_t k = 0; k < N; ++k) {
+    xy[4 * k] = x;
+    xy[4 * k + 1] = y;
+    xy[4 * k + 2] = x = through[k].X;
+    xy[4 * k + 3] = y = through[k].Y;
+  }
+  DrawSolidLines(window, xy, N, colour);
 }
 
 }  // namespace
@@ -111,15 +120,20 @@ void DrawLineArrow(CanvasWindow window, double x, double y, double length, doubl
     }
     kept = {true, angle, side, up, PolarTurnOf(a1), PolarTurnOf(a2)};
   }
-  const Barb b1 = BarbAt(x, y, s, kept.First);
-  const Barb b2 = BarbAt(x, y, s, kept.Second);
-  Stroke(window, x, y, b1.X, b1.Y, colour);
+  if (!(kept.Sized && std::memcmp(&kept.Size, &s, sizeof s) == 0)) {
+    PolarToXY(s, kept.First, kept.FirstX, kept.FirstY);
+    PolarToXY(s, kept.Second, kept.SecondX, kept.SecondY);
+    kept.Sized = true;
+    kept.Size = s;
+  }
+  // Placed as BarbAt places a barb.
+  const Barb b1{x + kept.FirstX, y + kept.FirstY};
+  const Barb b2{x + kept.SecondX, y + kept.SecondY};
   if (side == 0) {
-    Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);
-    Stroke(window, b2.X, b2.Y, x, y, colour);
+    Strokes(window, x, y, {b1, b2, {x, y}}, colour);
   } else {
     // Closed back to the axis at the middle of the two barbs.
-    Stroke(window, b1.X, b1.Y, (b1.X + b2.X) / 2.0, (b1.Y + b2.Y) / 2.0, colour);
+    Strokes(window, x, y, {b1, {(b1.X + b2.X) / 2.0, (b1.Y + b2.Y) / 2.0}}, colour);
   }
 }
 
@@ -143,14 +157,11 @@ void DrawArcArrow(CanvasWindow window, double x, double y, double cx, double cy,
     const double len = c / std::cos(DegreesToRadians(kHalfBarb));
     const double a1 = (k == -1) == up ? e - kHalfBarb : e + kHalfBarb;
     const Barb b1 = BarbAt(x, y, len, a1);
-    Stroke(window, x, y, b1.X, b1.Y, colour);
-    Stroke(window, b1.X, b1.Y, b.X, b.Y, colour);
+    Strokes(window, x, y, {b1, b}, colour);
     return;
   }
   const double len = c / std::cos(DegreesToRadians(kFullBarb));
   const Barb b1 = BarbAt(x, y, len, up ? e - kFullBarb : e + kFullBarb);
   const Barb b2 = BarbAt(x, y, len, up ? e + kFullBarb : e - kFullBarb);
-  Stroke(window, x, y, b1.X, b1.Y, colour);
-  Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);
-  Stroke(window, b2.X, b2.Y, x, y, colour);
+  Strokes(window, x, y, {b1, b2, {x, y}}, colour);
 }

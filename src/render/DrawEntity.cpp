@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
@@ -175,6 +176,34 @@ bool IsToolBoxInView(float boxX1, float boxY1, float boxX2, float boxY2, const S
   map.PartToCanvas(bx1, by1, ax, ay);
   map.PartToCanvas(bx2, by2, cx, cy);
   return PointInWindow(ax, ay, cx, cy, x1, y1) || PointInWindow(ax, ay, cx, cy, x2, y2);
+}
+
+ViewInPartFrame PartFrameOfView(const SheetMap& map) {
+  double lx = MainSession.ViewExtents[0], y1 = MainSession.ViewExtents[1];
+  double hx = MainSession.ViewExtents[2], y2 = MainSession.ViewExtents[3];
+  if (lx > hx) std::swap(lx, hx);
+  if (y2 < y1) std::swap(y1, y2);
+  if (map.SignX == 0 || map.SignY == 0) return {};
+  // The canvas sides each part axis is taken to.
+  const double ux1 = map.Exchange ? y1 : lx, ux2 = map.Exchange ? y2 : hx;
+  const double uy1 = map.Exchange ? lx : y1, uy2 = map.Exchange ? hx : y2;
+  const double px1 = (ux1 - map.OffX) / map.SignX, px2 = (ux2 - map.OffX) / map.SignX;
+  const double py1 = (uy1 - map.OffY) / map.SignY, py2 = (uy2 - map.OffY) / map.SignY;
+  // Drawn in a little from the sides the division gives, then checked: the
+  // map moves each part coordinate on its own and keeps its order (a
+  // product and a sum, each rounded), so where two opposite corners of the
+  // rectangle land in the view every point of it does.
+  const double sx = 1e-9 * (std::fabs(px1) + std::fabs(px2)) + 1e-9;
+  const double sy = 1e-9 * (std::fabs(py1) + std::fabs(py2)) + 1e-9;
+  ViewInPartFrame v{true, std::min(px1, px2) + sx, std::min(py1, py2) + sy, std::max(px1, px2) - sx,
+                    std::max(py1, py2) - sy};
+  if (!(v.X1 <= v.X2 && v.Y1 <= v.Y2)) return {};  // also not finite
+  for (const auto& [x, y] : {std::pair{v.X1, v.Y1}, std::pair{v.X2, v.Y2}}) {
+    double cx = 0, cy = 0;
+    map.PartToCanvas(x, y, cx, cy);
+    if (!(lx <= cx && cx <= hx && y1 <= cy && cy <= y2)) return {};
+  }
+  return v;
 }
 
 bool CullsToView(CanvasWindow window) {

@@ -84,6 +84,29 @@ bool IsEntityInView(const core::EntityRecord& record, const SheetMap& map);
 // The same test for a box with tooling given by its two corners, as
 // ToolExtents(1) and ToolExtents(2) hold them.
 bool IsToolBoxInView(float x1, float y1, float x2, float y2, const SheetMap& map);
+// A rectangle of the part frame that the sheet map takes wholly into the
+// main canvas's view (`ViewExtents`), worked out once for a pass that tests
+// many boxes under one map, so that most boxes of a view showing them are
+// found in view without the sampling. Shows nothing where it cannot be
+// told so (a view or map that is not finite).
+struct ViewInPartFrame {
+  bool Any = false;
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // X1 <= X2, Y1 <= Y2
+  // True only where IsToolBoxInView is true for the box (under the map and
+  // view it was worked out for): where the first sample of the box, which
+  // lies between the first corner and that corner less 0.12 of the box's
+  // side each way, surely lies in the rectangle. False says nothing.
+  bool SurelyShows(float boxX1, float boxY1, float boxX2, float boxY2) const {
+    const double bx1 = boxX1, by1 = boxY1;
+    const double bx2 = boxX2, by2 = boxY2;
+    // A ninth of a side lies between none of it and 0.12 of it, and
+    // rounding keeps that order; a side that is not a number fails every
+    // comparison.
+    const double fx = bx1 - (bx2 - bx1) * 0.12, fy = by1 - (by2 - by1) * 0.12;
+    return X1 <= bx1 && bx1 <= X2 && X1 <= fx && fx <= X2 && Y1 <= by1 && by1 <= Y2 && Y1 <= fy && fy <= Y2;
+  }
+};
+ViewInPartFrame PartFrameOfView(const SheetMap& map);
 // DrawEntityInView as a function object, for a window's DrawEntityInView
 // link: a caller that finds the link holding one knows that the link draws
 // with the renderer itself, and may draw through an `InViewRun` in its

@@ -590,6 +590,8 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
   const bool culls = CullsToView(CanvasWindow::Main);
   // Where the view culls, only the records near it are tried, in order.
   const bool listed = culls && ListRecordsNearView(scan, map, count);
+  // Most records of a view showing them are found in view from it alone.
+  const ViewInPartFrame shown = culls ? PartFrameOfView(map) : ViewInPartFrame{};
   const std::int32_t tried = listed ? static_cast<std::int32_t>(recordsNearView.size()) : count - 1;
   const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(tried, 1));
   RedrawRecordsTried = tried;
@@ -609,7 +611,8 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
       if (t + kRecordsFetchedAhead < last)
         FetchRecordAhead(records[static_cast<std::size_t>(numberOf(t + kRecordsFetchedAhead) - 1)]);
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
-      if (!culls || IsToolBoxInView(box[0], box[1], box[2], box[3], map))
+      if (!culls || shown.SurelyShows(box[0], box[1], box[2], box[3]) ||
+          IsToolBoxInView(box[0], box[1], box[2], box[3], map))
         DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
     }
   });

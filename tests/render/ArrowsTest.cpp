@@ -77,12 +77,15 @@ TEST_F(ArrowsTest, EachArrowOfARunHasTheBarbsOfItsOwnAngleSideAndQuadrant) {
   } cases[] = {{0, -1, 1}, {0, -1, 1},    {0, 1, 1},    {0, 1, 0},   {0, 0, 1},   {0, 0, 1},   {30, 0, 1},
                {30, 0, 1}, {-0.0, 1, 1},  {0, 1, 1},    {212.5, -1, 2}, {212.5, -1, 1}, {90, 1, 0}, {90, 1, 0},
                {0, -1, 1}, {360, -1, 1},  {45.25, 0, 0}, {0, 0, 1}};
-  const double length = 60, x = 40, y = 25;
-  const double size = LineArrowSize(length);
-  for (int round = 0; round < 2; ++round) {
+  const double x = 40, y = 25;
+  // The rounds after the first take profiles of two lengths in turn, whose
+  // arrows differ in size.
+  for (int round = 0; round < 3; ++round) {
     for (const Case& c : cases) {
+      const double length = round > 0 && (&c - cases) % 2 == round - 1 ? 12 : 60;
+      const double size = LineArrowSize(length);
       SCOPED_TRACE(testing::Message() << "round " << round << ", angle " << c.angle << ", side " << c.side
-                                      << ", quadrant " << c.quadrant);
+                                      << ", quadrant " << c.quadrant << ", length " << length);
       s.canvas.ClearLog();
       Machine.Quadrant = c.quadrant;
       long colour = kArrows;

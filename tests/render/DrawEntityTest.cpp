@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "RenderSession.h"
@@ -248,6 +250,53 @@ TEST_F(DrawEntityTest, TheViewTestFindsTheSampleGridUnderTurnsAndFlips) {
   EXPECT_GT(inView, total / 10);
   EXPECT_LT(inView, total - total / 10);
   SheetScan.Reset();
+}
+
+TEST_F(DrawEntityTest, ABoxTheViewInThePartFrameSurelyShowsIsInView) {
+  // Boxes of every size around a small view and across its edges, under
+  // the turns and flips of the sheet: where the view taken into the part
+  // frame says a box surely shows, the view test finds it in view, and it
+  // says so of many.
+  const std::vector<std::int16_t> chains[] = {{}, {90}, {180}, {270}, {-1}, {-2}, {-3}, {90, -1}};
+  std::uint32_t seed = 11;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  int shown = 0, total = 0;
+  for (const auto& chain : chains) {
+    SheetScan.SheetTransformChain.assign(1, 0);
+    for (std::int16_t code : chain) SheetScan.SheetTransformChain.push_back(code);
+    SheetScan.SheetTransformCount = static_cast<std::int16_t>(chain.size());
+    const SheetMap map = CurrentSheetMap();
+    double ox = 0, oy = 0;
+    map.PartToCanvas(0, 0, ox, oy);
+    MainSession.ViewExtents = {static_cast<float>(ox - 10), static_cast<float>(oy + 10), static_cast<float>(ox + 10),
+                               static_cast<float>(oy - 10)};
+    const ViewInPartFrame frame = PartFrameOfView(map);
+    ASSERT_TRUE(frame.Any) << "chain of " << chain.size();
+    for (int i = 0; i < 4000; ++i) {
+      const float x = next(-12, 12), y = next(-12, 12);
+      // Small boxes mostly, whose first sample lies near their corner.
+      const float reach = i % 4 == 0 ? 40.0f : 3.0f;
+      const float x2 = x + next(-reach, reach), y2 = y + next(-reach, reach);
+      if (frame.SurelyShows(x, y, x2, y2)) {
+        ASSERT_TRUE(IsToolBoxInView(x, y, x2, y2, map)) << "chain of " << chain.size() << ", box " << i;
+        ++shown;
+      }
+      ++total;
+    }
+  }
+  EXPECT_GT(shown, total / 4);
+  SheetScan.Reset();
+  MainSession.ViewExtents = {40.0f, 60.0f, 60.0f, 40.0f};
+  const ViewInPartFrame frame = PartFrameOfView(CurrentSheetMap());
+  // The first sample just past the view's edge, and a box that is not a
+  // number.
+  EXPECT_FALSE(frame.SurelyShows(62.5f, 50, 80, 50));
+  EXPECT_FALSE(frame.SurelyShows(std::nanf(""), 50, 55, 55));
+  EXPECT_FALSE(frame.SurelyShows(50, 50, std::numeric_limits<float>::infinity(), 55));
+  EXPECT_TRUE(frame.SurelyShows(45, 45, 55, 55));
 }
 
 TEST_F(DrawEntityTest, RepositionToolPathLine) {

@@ -89,24 +89,31 @@ std::vector<std::uint32_t> Redrawn(RenderSession& s, bool logging) {
   return s.canvas.Pixels();
 }
 
+void AddProfiles(RenderSession& s);
+
 TEST(RedrawPixels, QuickWaysLeaveThePixelsOfThePlainWay) {
   struct Case {
     const char* name;
     bool zoomed;
     float x1, y1, x2, y2;
     bool centres;
+    bool arrows = false;  // with profiles and their direction arrows
   } cases[] = {
       {"full view", false, 0, 0, 0, 0, true},
       {"zoomed across the edge", true, -12.3f, 90.7f, 61.9f, 41.2f, true},
       {"zoomed in the middle", true, 200, 180, 330, 110, false},
+      {"full view, profiles with arrows", false, 0, 0, 0, 0, false, true},
+      {"zoomed across the edge, profiles with arrows", true, -12.3f, 90.7f, 61.9f, 41.2f, false, true},
   };
   for (const Case& c : cases) {
     RenderSession s{500, 300};
     s.canvas.Resize(640, 400);
+    View.ShowOptions[1] = c.arrows ? -1 : 0;
     View.ShowOptions[2] = -1;  // tooling
     View.ShowOptions[3] = c.centres ? -1 : 0;
     View.ShowOptions[5] = -1;  // first and last hits
     AddDrawing(s);
+    if (c.arrows) AddProfiles(s);
     if (c.zoomed) {
       MainSession.Zoomed = -1;
       MainSession.ViewExtents = {c.x1, c.y1, c.x2, c.y2};
