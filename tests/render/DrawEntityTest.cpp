@@ -197,29 +197,43 @@ TEST_F(DrawEntityTest, ABoxOverlappingTheViewByOneSideOnlyIsDrawn) {
   }
 }
 
+// The sheet's turns and flips the view tests go through (90, 180, 270
+// turns, the three flips, a turn then a flip).
+const std::vector<std::int16_t> kTurnsAndFlips[] = {{}, {90}, {180}, {270}, {-1}, {-2}, {-3}, {90, -1}};
+
+// Repeatable places for the view tests' boxes.
+struct RandomPlaces {
+  std::uint32_t seed;
+  float operator()(float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  }
+};
+
+// The sheet under `chain`, and the view 20 by 20 around where the part's
+// origin lands; the sheet's map.
+SheetMap ViewAroundPartOrigin(const std::vector<std::int16_t>& chain) {
+  SheetScan.SheetTransformChain.assign(1, 0);
+  for (std::int16_t code : chain) SheetScan.SheetTransformChain.push_back(code);
+  SheetScan.SheetTransformCount = static_cast<std::int16_t>(chain.size());
+  const SheetMap map = CurrentSheetMap();
+  double ox = 0, oy = 0;
+  map.PartToCanvas(0, 0, ox, oy);
+  MainSession.ViewExtents = {static_cast<float>(ox - 10), static_cast<float>(oy + 10), static_cast<float>(ox + 10),
+                             static_cast<float>(oy - 10)};
+  return map;
+}
+
 TEST_F(DrawEntityTest, TheViewTestFindsTheSampleGridUnderTurnsAndFlips) {
   // Boxes of every size and place around a small view, under the turns and
   // flips of the sheet: in view exactly when one of the 12 x 12 samples, a
   // ninth of the box apart from a ninth before its first corner, falls in
   // the view, or the box covers a corner of it.
-  const std::vector<std::int16_t> chains[] = {{}, {90}, {180}, {270}, {-1}, {-2}, {-3}, {90, -1}};
-  std::uint32_t seed = 7;
-  auto next = [&seed](float lo, float hi) {
-    seed = seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
+  RandomPlaces next{7};
   int inView = 0, total = 0;
-  for (const auto& chain : chains) {
-    SheetScan.SheetTransformChain.assign(1, 0);
-    for (std::int16_t code : chain) SheetScan.SheetTransformChain.push_back(code);
-    SheetScan.SheetTransformCount = static_cast<std::int16_t>(chain.size());
-    const SheetMap map = CurrentSheetMap();
-    // The view: 20 by 20 around where the part's origin lands.
-    double ox = 0, oy = 0;
-    map.PartToCanvas(0, 0, ox, oy);
-    const float vx1 = static_cast<float>(ox - 10), vy1 = static_cast<float>(oy + 10);
-    const float vx2 = static_cast<float>(ox + 10), vy2 = static_cast<float>(oy - 10);
-    MainSession.ViewExtents = {vx1, vy1, vx2, vy2};
+  for (const auto& chain : kTurnsAndFlips) {
+    const SheetMap map = ViewAroundPartOrigin(chain);
+    const auto [vx1, vy1, vx2, vy2] = MainSession.ViewExtents;
     for (int i = 0; i < 400; ++i) {
       EntityRecord r = LineProfile(0, 0, 1, 1);
       const float x = next(-100, 100), y = next(-100, 100);
@@ -257,22 +271,10 @@ TEST_F(DrawEntityTest, ABoxTheViewInThePartFrameSurelyShowsIsInView) {
   // the turns and flips of the sheet: where the view taken into the part
   // frame says a box surely shows, the view test finds it in view, and it
   // says so of many.
-  const std::vector<std::int16_t> chains[] = {{}, {90}, {180}, {270}, {-1}, {-2}, {-3}, {90, -1}};
-  std::uint32_t seed = 11;
-  auto next = [&seed](float lo, float hi) {
-    seed = seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
+  RandomPlaces next{11};
   int shown = 0, total = 0;
-  for (const auto& chain : chains) {
-    SheetScan.SheetTransformChain.assign(1, 0);
-    for (std::int16_t code : chain) SheetScan.SheetTransformChain.push_back(code);
-    SheetScan.SheetTransformCount = static_cast<std::int16_t>(chain.size());
-    const SheetMap map = CurrentSheetMap();
-    double ox = 0, oy = 0;
-    map.PartToCanvas(0, 0, ox, oy);
-    MainSession.ViewExtents = {static_cast<float>(ox - 10), static_cast<float>(oy + 10), static_cast<float>(ox + 10),
-                               static_cast<float>(oy - 10)};
+  for (const auto& chain : kTurnsAndFlips) {
+    const SheetMap map = ViewAroundPartOrigin(chain);
     const ViewInPartFrame frame = PartFrameOfView(map);
     ASSERT_TRUE(frame.Any) << "chain of " << chain.size();
     for (int i = 0; i < 4000; ++i) {
