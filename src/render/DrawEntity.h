@@ -103,7 +103,7 @@ struct ViewInPartFrame {
     // rounding keeps that order; a side that is not a number fails every
     // comparison.
     const double fx = bx1 - (bx2 - bx1) * 0.12, fy = by1 - (by2 - by1) * 0.12;
-    return X1 <= bx1 && bx1 <= X2 && X1 <= fx && fx <= X2 && Y1 <= by1 && by1 <= Y2 && Y1 <= fy && fy <= Y2;
+    return Any && X1 <= bx1 && bx1 <= X2 && X1 <= fx && fx <= X2 && Y1 <= by1 && by1 <= Y2 && Y1 <= fy && fy <= Y2;
   }
 };
 ViewInPartFrame PartFrameOfView(const SheetMap& map);

@@ -299,6 +299,9 @@ TEST_F(DrawEntityTest, ABoxTheViewInThePartFrameSurelyShowsIsInView) {
   EXPECT_FALSE(frame.SurelyShows(std::nanf(""), 50, 55, 55));
   EXPECT_FALSE(frame.SurelyShows(50, 50, std::numeric_limits<float>::infinity(), 55));
   EXPECT_TRUE(frame.SurelyShows(45, 45, 55, 55));
+  // A frame that shows nothing (a view or map it cannot tell of) says so of
+  // every box, the one at the part's origin with no size among them.
+  EXPECT_FALSE(ViewInPartFrame{}.SurelyShows(0, 0, 0, 0));
 }
 
 TEST_F(DrawEntityTest, RepositionToolPathLine) {
