@@ -207,16 +207,15 @@ void DrawSolidLines(CanvasWindow window, const double* xy, std::size_t count, lo
   platform::CanvasDrawing* surface = OutputSurface(DrawSurfaceOf(window), printer);
   if (surface == nullptr) return;
   // Each end as LineOn turns it; the picture's Lines draws them as its
-  // Line would, one after another.
+  // Line would, one after another, in the solid style LineOn leaves.
   constexpr std::size_t kAtOnce = 4;
   double canvas[4 * kAtOnce];
+  surface->SetDrawStyle(kLineSolid);
   for (std::size_t from = 0; from < count; from += kAtOnce) {
     const std::size_t lines = std::min(count - from, kAtOnce);
     const double* part = xy + 4 * from;
     for (std::size_t k = 0; k < 4 * lines; k += 2) PartToCanvas(part[k], part[k + 1], canvas[k], canvas[k + 1]);
-    surface->SetDrawStyle(kLineSolid);
     surface->Lines(canvas, lines, printer ? kBlack : colour);
-    surface->SetDrawStyle(kLineSolid);
   }
 }
 
