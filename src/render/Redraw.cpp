@@ -888,14 +888,16 @@ bool RedrawLeavesRecordsAlone(std::int16_t reconnectMoves) {
   if (count < 1 || kept.size() < static_cast<std::size_t>(count)) return false;
   // Where the store knows what the records are and none names a stored
   // tooling, their types alone tell, each type met once (a type outside
-  // those listed is changed by the pass only through its tool).
+  // those listed is changed by the pass only through its tool): when none
+  // is changed by the pass, no record is. A kind the store names may be
+  // gone, so one that is changed sends the records to be looked at.
   const workfiles::RecordKinds* kinds = WorkFiles.Main.KnownKinds();
   if (kinds != nullptr && !kinds->LibraryTooling && kept.size() == static_cast<std::size_t>(count)) {
-    for (int type = 0; type < workfiles::RecordKinds::kTypes; ++type)
-      if (kinds->Types.test(static_cast<std::size_t>(type)) &&
-          ChangedByPass(static_cast<std::int16_t>(type), false, reconnectMoves))
-        return false;
-    return true;
+    bool changed = false;
+    for (int type = 0; type < workfiles::RecordKinds::kTypes && !changed; ++type)
+      changed = kinds->Types.test(static_cast<std::size_t>(type)) &&
+                ChangedByPass(static_cast<std::int16_t>(type), false, reconnectMoves);
+    if (!changed) return true;
   }
   for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i)
     if (ChangedByPass(kept[i].Type, kept[i].ToolLetter == 'U', reconnectMoves)) return false;

@@ -53,6 +53,7 @@ void BoxGrid::Clear() {
   apart_.clear();
   columns_ = rows_ = 0;
   builtFor_ = 0;
+  laidOver_ = Bounds{};
 }
 
 int BoxGrid::Column(double x) const {
@@ -119,6 +120,21 @@ void BoxGrid::Bounds::Take(const core::RecordBox* boxes, std::size_t count) {
 
 void BoxGrid::Bounds::Take(const Bounds& other) { Merge(*this, other); }
 
+bool BoxGrid::Bounds::StandWithout(const core::RecordBox& box) const {
+  double lx = 0, ly = 0, hx = 0, hy = 0;
+  if (!Widened(box, lx, ly, hx, hy)) return true;
+  // Off every side, another box gives each side: min and max are exact, so
+  // the bounds without it are these to the bit.
+  return Any && lx > Lx && ly > Ly && hx < Hx && hy < Hy;
+}
+
+bool BoxGrid::Bounds::Covers(const core::RecordBox& by, const core::RecordBox& box) {
+  double lx = 0, ly = 0, hx = 0, hy = 0, bx = 0, by1 = 0, bx2 = 0, by2 = 0;
+  if (!Widened(box, lx, ly, hx, hy)) return true;
+  if (!Widened(by, bx, by1, bx2, by2)) return false;
+  return bx <= lx && by1 <= ly && bx2 >= hx && by2 >= hy;
+}
+
 void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
   // The bounds of the finite widened boxes (of each slice of them, then of
   // the slices'); about four entries a cell.
@@ -143,6 +159,7 @@ void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes, const Bounds& af
 void BoxGrid::Place(std::size_t count, const Bounds& all) {
   Clear();
   builtFor_ = count;
+  laidOver_ = all;
   const double lx = all.Lx, ly = all.Ly, hx = all.Hx, hy = all.Hy;
   const bool any = all.Any;
   const double w = any ? std::max(hx - lx, 1e-3) : 1.0, h = any ? std::max(hy - ly, 1e-3) : 1.0;

@@ -35,6 +35,13 @@ class BoxGrid {
     // The same for `count` boxes in a row, in their order, with the bounds
     // kept in registers meanwhile rather than stored after each box.
     void Take(const core::RecordBox* boxes, std::size_t count);
+    // True when the bounds of the boxes taken stay these without the box
+    // (one of them): it is not finite, or lies within them off every side.
+    bool StandWithout(const core::RecordBox& box) const;
+    // True when the box `by`, widened, covers `box` widened (or `box` is
+    // not finite): put in its place, it leaves the bounds of the boxes
+    // without `box` those with `by` taken in.
+    static bool Covers(const core::RecordBox& by, const core::RecordBox& box);
   };
   // The grid's bounds and cells taken from the boxes, with no entry listed
   // yet; CoversMost then answers as the built grid would.
@@ -42,6 +49,11 @@ class BoxGrid {
   // The same with the bounds of boxes[from ..] known (taken from them as
   // they stand): only the boxes before are looked at.
   void LayOut(const std::vector<core::RecordBox>& boxes, const Bounds& after, std::size_t from);
+  // The same for `count` entries whose bounds are `all` (taken from their
+  // boxes as they stand): none of the boxes is looked at.
+  void LayOut(std::size_t count, Bounds all) { Place(count, all); }
+  // The bounds the grid was last laid out over.
+  const Bounds& LaidOver() const { return laidOver_; }
   // Lists every entry of the boxes the grid was laid out over.
   void Fill(const std::vector<core::RecordBox>& boxes);
   void Clear();
@@ -73,6 +85,7 @@ class BoxGrid {
   double x0_ = 0, y0_ = 0, cellW_ = 1, cellH_ = 1;
   int columns_ = 0, rows_ = 0;
   std::size_t builtFor_ = 0;
+  Bounds laidOver_;
   std::vector<std::vector<std::uint32_t>> cells_;  // row by row
   std::vector<std::uint32_t> apart_;
 };

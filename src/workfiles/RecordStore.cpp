@@ -381,16 +381,34 @@ void RecordStore::UpdateBlock(std::size_t at, const std::uint8_t* data, std::siz
 }
 
 template <class At>
-void RecordStore::Resummarise(std::size_t first, std::size_t end, bool gridWasCurrent, At at) {
+void RecordStore::Resummarise(std::size_t first, std::size_t end, GridBefore grid, At at) {
   if (length_ != core::kEntityRecordSize) return;
   const std::size_t length = static_cast<std::size_t>(length_);
-  const std::size_t count = (size_ + length - 1) / length;
+  const std::size_t count = (size_ + length - 1) / length, held = boxes_.size();
   // A change of much of the drawing leaves the grid to be made again when
   // next asked, which costs less than listing each record again.
   if (end > first && end - first > 1024 && 4 * (end - first) > count) gridMade_ = false;
-  const bool listed = gridWasCurrent && gridMade_;
-  for (std::size_t i = first; i < std::min(end, boxes_.size()); ++i) {
+  const bool listed = grid.Listed && gridMade_;
+  // A grid laid out and not listed is laid out again from its bounds, with
+  // the boxes written taken in, where every box that goes (written over or
+  // cut off) lies off each side of them, or is written over by one that
+  // covers it (the header, written again as it was): the boxes left give
+  // the same bounds, as a layout over them all would find. Boxes cut off
+  // past `end` are not looked at: the layout is then made again when next
+  // asked; so it is when many boxes that go give a side.
+  BoxGrid::Bounds bounds = grid_.LaidOver();
+  bool relay = !listed && grid.LaidOut && !(count < held && end < held);
+  constexpr std::size_t kMostSides = 8;
+  std::array<std::pair<std::size_t, core::RecordBox>, kMostSides> sides;
+  std::size_t onSides = 0;
+  for (std::size_t i = first; i < std::min(end, held); ++i) {
     if (listed) grid_.Remove(i, boxes_[i]);
+    if (relay && !bounds.StandWithout(boxes_[i])) {
+      if (onSides < kMostSides)
+        sides[onSides++] = {i, boxes_[i]};
+      else
+        relay = false;
+    }
     marked_ -= marks_[i];
   }
   boxes_.resize(count);
@@ -405,11 +423,36 @@ void RecordStore::Resummarise(std::size_t first, std::size_t end, bool gridWasCu
     if (listed) grid_.Insert(i, boxes_[i]);
   }
   if (listed) gridChanges_ = changes_;
+  // The boxes that came: those written, and those past the boxes held
+  // that were not (as the vector made them).
+  const auto came = [&](const auto& take) {
+    for (std::size_t i = first; i < last; ++i) take(i);
+    for (std::size_t i = held; i < count; ++i)
+      if (i < first || i >= last) take(i);
+  };
+  for (std::size_t k = 0; k < onSides && relay; ++k) {
+    const auto& [i, gone] = sides[k];
+    relay = i < last && BoxGrid::Bounds::Covers(boxes_[i], gone);
+  }
+  if (relay) {
+    came([&](std::size_t i) { bounds.Take(boxes_[i]); });
+    grid_.LayOut(count, bounds);
+    gridMade_ = false;
+    layoutMade_ = true;
+    layoutChanges_ = changes_;
+  }
+  // The kinds known stay every kind the records after the header hold:
+  // those of the records that came are taken in (a kind that went may
+  // stay).
+  if (kindsKnown_)
+    came([&](std::size_t i) {
+      if (i >= 1) knownKinds_.Take(boxes_[i]);
+    });
 }
 
-void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, bool gridWasCurrent) {
+void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, GridBefore grid) {
   SettleAside();
-  Resummarise(first, end, gridWasCurrent, [this](std::size_t i, core::RecordBox& box, bool& marked) {
+  Resummarise(first, end, grid, [this](std::size_t i, core::RecordBox& box, bool& marked) {
     const std::uint8_t* bytes = BlockRecord(i);
     core::ReadRecordBox(bytes, box);
     marked = RecordStore::IsMarkedRecord(bytes);
@@ -421,6 +464,7 @@ void RecordStore::SummariseFile() {
   boxes_.clear();
   marks_.clear();
   marked_ = 0;
+  kindsKnown_ = false;
   if (length_ != core::kEntityRecordSize) return;
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t count = (size_ + length - 1) / length;
@@ -793,8 +837,11 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   boxes_.clear();
   marks_.clear();
   marked_ = 0;
+  // Every box comes again from the data: the kinds are those it holds.
+  knownKinds_ = RecordKinds{};
+  kindsKnown_ = true;
   const std::size_t length = static_cast<std::size_t>(length_);
-  Resummarise(0, size / length, false, [data, length](std::size_t i, core::RecordBox& box, bool& marked) {
+  Resummarise(0, size / length, GridBefore{}, [data, length](std::size_t i, core::RecordBox& box, bool& marked) {
     core::ReadRecordBox(data + i * length, box);
     marked = RecordStore::IsMarkedRecord(data + i * length);
   });
@@ -1051,9 +1098,7 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   return true;
 }
 
-const RecordKinds* RecordStore::KnownKinds() const {
-  return kindsKnown_ && KnownBoundsStand() ? &knownKinds_ : nullptr;
-}
+const RecordKinds* RecordStore::KnownKinds() const { return kindsKnown_ ? &knownKinds_ : nullptr; }
 
 bool RecordStore::KnownBoundsStand() const {
   if (!boundsKnown_ || boxes_.size() != knownBoundsFor_) return false;
@@ -1201,7 +1246,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     CaptureBytes(at + from, at + to);
   else
     CaptureBytes(writeFrom, at + size);
-  const bool gridWasCurrent = GridCurrent();
+  const GridBefore grid = GridNow();
   ++changes_;
   // A write that fails (a full disk) may have put part of its bytes in the
   // file: the bytes it wrote over are put back (a write of bytes the file
@@ -1238,7 +1283,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   // are read from it, the others from the file.
   const std::size_t changedFrom = std::min(writeFrom, held);
   NoteWritten(changedFrom, at + size);
-  Resummarise(changedFrom / length, (at + size + length - 1) / length, gridWasCurrent,
+  Resummarise(changedFrom / length, (at + size + length - 1) / length, grid,
               [&](std::size_t i, core::RecordBox& box, bool& marked) {
                 const std::uint8_t* bytes =
                     i * length >= at && (i + 1) * length <= at + size ? data + (i * length - at) : BlockRecord(i);
@@ -1362,7 +1407,7 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
     ++failedWrites_;
     return false;
   }
-  const bool gridWasCurrent = GridCurrent();
+  const GridBefore grid = GridNow();
   ++changes_;
   const std::size_t changedFrom = std::min(size, size_), changedTo = std::max(size, size_);
   size_ = size;
@@ -1379,7 +1424,7 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
     }
   }
   NoteWritten(changedFrom, changedTo);
-  ResummariseFromFile(changedFrom / length_, (changedTo + length_ - 1) / length_, gridWasCurrent);
+  ResummariseFromFile(changedFrom / length_, (changedTo + length_ - 1) / length_, grid);
   const std::size_t kept = (size + length_ - 1) / length_;
   if (isDecoded_.size() > kept) {
     isDecoded_.resize(kept);
@@ -1895,7 +1940,7 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
       ++failedWrites_;
       return false;
     }
-    const bool gridWasCurrent = GridCurrent();
+    const GridBefore grid = GridNow();
     ++changes_;
     Forget(first, static_cast<long>(count));
     // The block read back is read again when it reaches the records added
@@ -1910,7 +1955,7 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
     size_ = at + size;
     NoteWritten(at, at + size);
     const std::size_t from = at / length_;
-    Resummarise(from, from + count, gridWasCurrent, [&](std::size_t i, core::RecordBox& box, bool& marked) {
+    Resummarise(from, from + count, grid, [&](std::size_t i, core::RecordBox& box, bool& marked) {
       box = appended_[i - from].Box;
       marked = appended_[i - from].Marked;
     });

@@ -67,7 +67,10 @@ class DrawingPieceWriter;
 // the types met among them and whether any names a stored tooling of the
 // shape library (tool letter "U"). A pass over every record that looks
 // only at records of a few types, or at those toolings, finds there at
-// once whether there is any to look at.
+// once whether there is any to look at. Kept by a store as its records
+// change, it may also hold what records gone since were: a type or a
+// stored tooling it does not hold is surely not there, one it holds may
+// be.
 struct RecordKinds {
   static constexpr int kTypes = 1024;
   std::bitset<kTypes> Types;  // the types 0 .. kTypes - 1 met
@@ -315,7 +318,7 @@ class RecordStore : public platform::RecordFile {
   // boxes[1 ..] as the grid takes them: the grid is laid out within them,
   // with no look at those boxes, while no record past the header has been
   // written since; with `kindsAfterHeader` too, what records 2 on are, as
-  // their boxes tell it, which KnownKinds gives while the bounds stand.
+  // their boxes tell it, which KnownKinds gives from then on.
   // With `outsideName`, a file with another name is taken too: that name
   // (the drawing the file was loaded from) is left before the store writes.
   // It is what that file was when the load read it: while the store's file
@@ -328,9 +331,11 @@ class RecordStore : public platform::RecordFile {
                    const BoxGrid::Bounds* boundsAfterHeader = nullptr,
                    const platform::FileVersion* outsideName = nullptr,
                    const RecordKinds* kindsAfterHeader = nullptr);
-  // What the records after the header are, given by OpenDecoded: while no
-  // record past the header has been written since (nor the count
-  // changed), those of boxes[1 ..] (Boxes) as they stand; null otherwise.
+  // What the records after the header are, given by OpenDecoded (or by
+  // ReplaceContent) and kept since with the kinds
+  // of every record written: each kind of boxes[1 ..] (Boxes) as they
+  // stand is among them, and a kind among them may be gone (see
+  // RecordKinds); null when the file was read again since.
   const RecordKinds* KnownKinds() const;
 
   // Renames the store's file to `path` (replacing a file there) and goes on
@@ -443,15 +448,27 @@ class RecordStore : public platform::RecordFile {
   void Forget(long first, long count);  // drops decoded copies
   // True when the grid lists the kept boxes as they are.
   bool GridCurrent() const { return gridMade_ && gridChanges_ == changes_; }
+  // True when the grid is laid out over the kept boxes as they are.
+  bool LayoutCurrent() const { return layoutMade_ && layoutChanges_ == changes_; }
+  // What of the grid stood for the boxes before a change (taken before the
+  // change is counted).
+  struct GridBefore {
+    bool Listed = false;  // GridCurrent
+    bool LaidOut = false;  // LayoutCurrent
+  };
+  GridBefore GridNow() const { return {GridCurrent(), LayoutCurrent()}; }
   // After a change of the records with index first .. end - 1 (and a new
   // size_): their boxes and marks taken again, `at(i, box, marked)` giving
   // those of index i; the grid, when it was current before the change,
   // lists them again (or is made again when next asked, after a change of
-  // much of the drawing).
+  // much of the drawing); a grid only laid out, its entries not listed, is
+  // laid out again over the bounds the boxes now have where those are told
+  // from the boxes changed alone (no box that gave a side of the bounds
+  // went away); the kinds known take those of the boxes written.
   template <class At>
-  void Resummarise(std::size_t first, std::size_t end, bool gridWasCurrent, At at);
+  void Resummarise(std::size_t first, std::size_t end, GridBefore grid, At at);
   // The same from the bytes the file holds now.
-  void ResummariseFromFile(std::size_t first, std::size_t end, bool gridWasCurrent);
+  void ResummariseFromFile(std::size_t first, std::size_t end, GridBefore grid);
   // The boxes and marks of every record from the file, on several threads
   // for a large one.
   void SummariseFile();
@@ -577,8 +594,8 @@ class RecordStore : public platform::RecordFile {
   std::size_t knownBoundsFor_ = 0;  // the boxes then
   bool boundsKnown_ = false;
   bool KnownBoundsStand() const;
-  // The kinds of boxes_[1 ..] given by OpenDecoded with the bounds, which
-  // stand as long as those do.
+  // The kinds of boxes_[1 ..] given by OpenDecoded with the bounds, and
+  // those of every box taken since.
   RecordKinds knownKinds_;
   bool kindsKnown_ = false;
   // The block of records read back last: `blockCount_` records from index

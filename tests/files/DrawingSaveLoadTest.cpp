@@ -1201,10 +1201,10 @@ TEST_F(DrawingSaveLoad, ASaveLeavesTheCompanionsThatDidNotChangeAsTheyAre) {
 
 
 // A load tells the store what the drawing's records after the header are,
-// as their boxes give them; the store knows it while no record past the
-// header is written. Each pass that looks only at some kinds of record
+// as their boxes give them; the store keeps it as records are written.
+// Each pass that looks only at some kinds of record
 // finds from it what it finds looking at every record.
-TEST_F(DrawingSaveLoad, ALoadedStoreKnowsWhatItsRecordsAreUntilARecordPastTheHeaderIsWritten) {
+TEST_F(DrawingSaveLoad, ALoadedStoreKnowsWhatItsRecordsAreAsTheyAreWritten) {
   EntityRecord associative = canvastest::Punch(50, 60);
   associative.Tool.Tooled = -1;
   associative.Tool.Letter = "U";
@@ -1264,12 +1264,24 @@ TEST_F(DrawingSaveLoad, ALoadedStoreKnowsWhatItsRecordsAreUntilARecordPastTheHea
     EXPECT_NE(WorkFiles.Main.KnownKinds(), nullptr);
     EXPECT_TRUE(find() == known);
     // A record past the header written (a line, its type and box as they
-    // were): no longer known, and every record is looked at.
+    // were): still known, the passes find the same.
     EntityRecord line = WorkFiles.Main.Record(2);
     ASSERT_EQ(line.Type, core::TypeLineProfile);
     line.Params[9] += 1;
     ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, line));
-    EXPECT_EQ(WorkFiles.Main.KnownKinds(), nullptr);
+    ASSERT_NE(WorkFiles.Main.KnownKinds(), nullptr);
+    EXPECT_TRUE(find() == known);
+    // The last record written over by a line, then cut off: the kinds kept
+    // may name what is gone, and the passes still find what the records
+    // give.
+    const long last = static_cast<long>(WorkFiles.Main.Boxes().size());
+    const EntityRecord lastRecord = WorkFiles.Main.Record(last);
+    ASSERT_TRUE(WorkFiles.Main.WriteRecord(last + 1, lastRecord));
+    ASSERT_TRUE(WorkFiles.Main.WriteRecord(last, line));
+    ASSERT_TRUE(WorkFiles.Main.Truncate(last));
+    ASSERT_TRUE(WorkFiles.Main.WriteRecord(last, lastRecord));
+    ASSERT_TRUE(WorkFiles.Main.Truncate(last));
+    ASSERT_NE(WorkFiles.Main.KnownKinds(), nullptr);
     EXPECT_TRUE(find() == known);
   }
 }

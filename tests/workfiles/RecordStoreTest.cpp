@@ -1528,6 +1528,94 @@ TEST(RecordStore, AStoreGivenTheBoundsOfItsBoxesLaysOutItsGridWithinThemUntilARe
   }
 }
 
+// A grid laid out over the boxes, its entries not listed yet (a view over
+// the whole drawing was drawn), is laid out again as records are written,
+// added past the end and cut off: after each change of a sequence, a
+// store that went through the changes before it finds for every view what
+// a store opened on the file as it then is finds.
+TEST(RecordStore, AGridLaidOutAgainAsRecordsChangeFindsWhatOneLaidOutFromNothingFinds) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::vector<core::EntityRecord> records = PunchGrid(false);
+  const std::vector<std::uint8_t> bytes = Encoded(records);
+  const long n = static_cast<long>(records.size());
+  const std::vector<std::array<double, 4>> views = {{100, 100, 160, 130}, {0, 0, 350, 220},   {-5, -5, 700, 430},
+                                                    {880, 480, 990, 560}, {-600, -600, 0, 0}, {-1e4, -1e4, 1e4, 1e4}};
+  const auto near = [&](RecordStore& store) {
+    std::vector<std::pair<bool, std::vector<std::uint32_t>>> all;
+    for (const auto& v : views) {
+      std::vector<std::uint32_t> found;
+      const bool listed = store.RecordsNear(v[0], v[1], v[2], v[3], found);
+      all.emplace_back(listed, found);
+    }
+    return all;
+  };
+  // The whole drawing in view: the grid is laid out, nothing listed.
+  const auto drawnWhole = [](RecordStore& store) {
+    std::vector<std::uint32_t> found;
+    EXPECT_FALSE(store.RecordsNear(-1e4, -1e4, 1e4, 1e4, found));
+  };
+  workfiles::BoxGrid::Bounds bounds;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    core::RecordBox box;
+    core::ReadRecordBox(bytes.data() + i * kLength, box);
+    bounds.Take(box);
+  }
+  const auto at = [&](float x1, float y1, float x2, float y2) {
+    core::EntityRecord r = records[100];
+    r.ToolExtents[1] = {x1, y1};
+    r.ToolExtents[2] = {x2, y2};
+    return r;
+  };
+  const struct Step {
+    const char* name;
+    std::function<void(RecordStore&)> change;
+  } steps[] = {
+      {"a record added within the bounds", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(n + 1, at(300, 100, 305, 104))); }},
+      {"a record added beyond them", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(n + 2, at(900, 500, 960, 540))); }},
+      {"the header written", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(1, s.Record(1))); }},
+      {"the header's box made the low corner",
+       [&](RecordStore& s) {
+         core::EntityRecord header = s.Record(1);
+         header.ToolExtents[1] = {-50, -50};
+         header.ToolExtents[2] = {-40, -40};
+         ASSERT_TRUE(s.WriteRecord(1, header));
+       }},
+      {"the header written again as it is", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(1, s.Record(1))); }},
+      {"the header's box made wider", [&](RecordStore& s) {
+         core::EntityRecord header = s.Record(1);
+         header.ToolExtents[1] = {-60, -60};
+         ASSERT_TRUE(s.WriteRecord(1, header));
+       }},
+      {"the header's box made smaller", [&](RecordStore& s) {
+         core::EntityRecord header = s.Record(1);
+         header.ToolExtents[1] = {-20, -20};
+         header.ToolExtents[2] = {-19, -19};
+         ASSERT_TRUE(s.WriteRecord(1, header));
+       }},
+      {"a record moved within them", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(50, at(200, 150, 203, 152))); }},
+      {"the one beyond them cut off", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n + 1)); }},
+      {"a record moved beyond them", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(n + 1, at(-500, -500, -490, -480))); }},
+      {"a record added past a gap", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(n + 4, at(10, 10, 12, 12))); }},
+      {"the records added cut off", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n)); }},
+      {"a record on the low side moved in", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(71, at(300, 300, 302, 302))); }},
+      {"the last record cut off", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n - 1)); }},
+  };
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(steps[k].name);
+    RecordStore changed;
+    OpenDecodedFrom(changed, path, bytes, &bounds, nullptr);
+    drawnWhole(changed);
+    for (std::size_t j = 0; j <= k; ++j) {
+      ASSERT_NO_FATAL_FAILURE(steps[j].change(changed));
+      drawnWhole(changed);
+    }
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.Open(path, kLength));
+    EXPECT_EQ(near(changed), near(fresh));
+  }
+}
+
 // A grid over many boxes (its bounds taken on several threads) finds, among
 // the entries whose box meets a view, exactly those a scan of every box
 // finds, and tells a view over most of it as the one it lists none for.
@@ -2012,7 +2100,7 @@ TEST(RecordStore, ASideThatFailsPartWayChangesNothing) {
 // written and the count stands: the header written and mark flags written
 // leave them known; a record written, a record added or cut off, a close
 // and a store opened without them leave them unknown.
-TEST(RecordStore, AStoreGivenTheKindsOfItsRecordsKnowsThemUntilARecordPastTheHeaderIsWritten) {
+TEST(RecordStore, AStoreGivenTheKindsOfItsRecordsKeepsThemWithTheKindsOfEveryRecordWrittenSince) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
   std::vector<core::EntityRecord> records = PunchGrid(false);
@@ -2031,38 +2119,66 @@ TEST(RecordStore, AStoreGivenTheKindsOfItsRecordsKnowsThemUntilARecordPastTheHea
   ASSERT_TRUE(kinds.Has(core::TypeReposition));
   ASSERT_FALSE(kinds.Has(core::TypeHeader));
   ASSERT_FALSE(kinds.Has(core::TypeFlipRotate));
+  ASSERT_FALSE(kinds.Has(core::TypeLineProfile));
   ASSERT_TRUE(kinds.LibraryTooling);
   const auto open = [&](RecordStore& store, bool withKinds) {
     OpenDecodedFrom(store, path, bytes, &bounds, withKinds ? &kinds : nullptr);
   };
+  // The kinds given with those of the records written.
+  const auto with = [&](std::initializer_list<std::int16_t> types) {
+    workfiles::RecordKinds k = kinds;
+    for (const std::int16_t type : types) {
+      core::RecordBox box;
+      box.Type = type;
+      k.Take(box);
+    }
+    return k;
+  };
+  core::EntityRecord flip = records[7];
+  flip.Type = core::TypeFlipRotate;
+  core::EntityRecord line = records[5];
+  line.Type = core::TypeLineProfile;
   const std::int16_t marked[3] = {-1, -1, 0};
   const struct Case {
     const char* name;
     bool withKinds;
     std::function<void(RecordStore&)> then;
     bool known;
+    workfiles::RecordKinds expected;
   } cases[] = {
-      {"opened with them", true, [](RecordStore&) {}, true},
-      {"opened without them", false, [](RecordStore&) {}, false},
-      {"the header written", true, [](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(1, s.Record(1))); }, true},
-      {"mark flags written", true, [&](RecordStore& s) { ASSERT_TRUE(s.WriteMarkFlags(5, marked, 3)); }, true},
+      {"opened with them", true, [](RecordStore&) {}, true, kinds},
+      {"opened without them", false, [](RecordStore&) {}, false, {}},
+      {"the header written", true, [](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(1, s.Record(1))); }, true, kinds},
+      {"mark flags written", true, [&](RecordStore& s) { ASSERT_TRUE(s.WriteMarkFlags(5, marked, 3)); }, true, kinds},
       {"a record written, its type and box as they were", true,
        [](RecordStore& s) {
          core::EntityRecord r = s.Record(7);
          r.Params[9] += 1;
          ASSERT_TRUE(s.WriteRecord(7, r));
        },
-       false},
-      {"a record added", true,
-       [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(static_cast<long>(records.size()) + 1, records[5])); }, false},
+       true, kinds},
+      {"a record written as a Flip / Rotate", true, [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(8, flip)); },
+       true, with({core::TypeFlipRotate})},
+      {"a line added", true,
+       [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(static_cast<long>(records.size()) + 1, line)); }, true,
+       with({core::TypeLineProfile})},
+      {"a line added past a gap", true,
+       [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(static_cast<long>(records.size()) + 3, line)); }, true,
+       with({core::TypeLineProfile, 0})},
+      {"a line added, then cut off again", true,
+       [&](RecordStore& s) {
+         ASSERT_TRUE(s.WriteRecord(static_cast<long>(records.size()) + 1, line));
+         ASSERT_TRUE(s.Truncate(static_cast<long>(records.size())));
+       },
+       true, with({core::TypeLineProfile})},
       {"the last record cut off", true,
-       [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(static_cast<long>(records.size()) - 1)); }, false},
+       [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(static_cast<long>(records.size()) - 1)); }, true, kinds},
       {"closed and opened", true,
        [&](RecordStore& s) {
          s.Close();
          ASSERT_TRUE(s.Open(path, kLength));
        },
-       false},
+       false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2072,9 +2188,15 @@ TEST(RecordStore, AStoreGivenTheKindsOfItsRecordsKnowsThemUntilARecordPastTheHea
     const workfiles::RecordKinds* known = store.KnownKinds();
     ASSERT_EQ(known != nullptr, c.known);
     if (known == nullptr) continue;
-    EXPECT_EQ(known->Types, kinds.Types);
-    EXPECT_EQ(known->OtherTypes, kinds.OtherTypes);
-    EXPECT_EQ(known->LibraryTooling, kinds.LibraryTooling);
+    EXPECT_EQ(known->Types, c.expected.Types);
+    EXPECT_EQ(known->OtherTypes, c.expected.OtherTypes);
+    EXPECT_EQ(known->LibraryTooling, c.expected.LibraryTooling);
+    // Every kind the records after the header now have is among them.
+    const std::vector<core::RecordBox>& boxes = store.Boxes();
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+      EXPECT_TRUE(known->Has(boxes[i].Type)) << i;
+      if (boxes[i].ToolLetter == 'U') EXPECT_TRUE(known->LibraryTooling) << i;
+    }
   }
 }
 
