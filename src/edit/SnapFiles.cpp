@@ -964,9 +964,16 @@ bool BuildsAside(workfiles::RecordStore& store) {
   EntityRecord header;
   core::ReadEntity(raw, header);
   if (header.StatusCode >= 500) return false;
-  for (const core::RecordBox& box : store.Boxes())
-    if (box.Type == core::TypeCustomShape || box.ToolLetter == 'U') return false;
-  return true;
+  const std::vector<core::RecordBox>& boxes = store.Boxes();
+  const auto fromLibrary = [](const core::RecordBox& box) {
+    return box.Type == core::TypeCustomShape || box.ToolLetter == 'U';
+  };
+  // Where the store knows what the records after the header are and none
+  // is of those kinds, only the header's box is looked at.
+  const workfiles::RecordKinds* kinds = store.KnownKinds();
+  if (kinds != nullptr && !kinds->Has(core::TypeCustomShape) && !kinds->LibraryTooling)
+    return boxes.empty() || !fromLibrary(boxes.front());
+  return std::none_of(boxes.begin(), boxes.end(), fromLibrary);
 }
 
 void StartAside() {
