@@ -427,8 +427,14 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   scan.Kinds.resize(size, std::uint8_t{0});
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
-  if (moved)
-    for (std::int32_t n = 2; n <= count; ++n) scan.Records[static_cast<std::size_t>(n - 1)] = MainRecordInPlace(n);
+  if (moved) {
+    // Records held side by side are pointed at in the run, as the store
+    // would answer for each of them.
+    const EntityRecord* run = store.DecodedRun();
+    const std::int32_t inRun = run != nullptr ? static_cast<std::int32_t>(store.RecordCount()) : 0;
+    for (std::int32_t n = 2; n <= count; ++n)
+      scan.Records[static_cast<std::size_t>(n - 1)] = n <= inRun ? run + (n - 1) : MainRecordInPlace(n);
+  }
   for (const std::pair<long, long>& w : spans) {
     const std::int32_t lo = static_cast<std::int32_t>(std::max(w.first, 2L));
     for (std::int32_t n = lo; n < w.second && n <= count; ++n) {
