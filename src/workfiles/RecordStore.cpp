@@ -389,21 +389,26 @@ void RecordStore::Resummarise(std::size_t first, std::size_t end, GridBefore gri
   // next asked, which costs less than listing each record again.
   if (end > first && end - first > 1024 && 4 * (end - first) > count) gridMade_ = false;
   const bool listed = grid.Listed && gridMade_;
-  // A grid laid out and not listed is laid out again from its bounds, with
-  // the boxes written taken in, where every box that goes (written over or
-  // cut off) lies off each side of them, or is written over by one that
-  // covers it (the header, written again as it was): the boxes left give
-  // the same bounds, as a layout over them all would find. Boxes cut off
-  // past `end` are not looked at: the layout is then made again when next
-  // asked; so it is when many boxes that go give a side.
-  BoxGrid::Bounds bounds = grid_.LaidOver();
-  bool relay = !listed && grid.LaidOut && !(count < held && end < held);
+  // A grid laid out and not listed is laid out again from the bounds of
+  // its boxes, kept in two parts: those before the records added past the
+  // end since it was laid out over them all (the head), and those added
+  // (the tail). The boxes written are taken into their part; a box that
+  // goes (written over or cut off) must lie off each side of its part, or
+  // be written over by one that covers it (the header, written again as
+  // it was), or go with the whole tail (an undo of records added): then
+  // the boxes left give the same bounds, as a layout over them all would
+  // find. Otherwise, and where boxes cut off past `end` are not looked at,
+  // the layout is made again when next asked.
+  bool relay = !listed && grid.LaidOut && !(count < held && end < held) && laidTail_ <= held;
+  const std::size_t tailFrom = laidTail_;
+  const bool tailGoes = count <= tailFrom;
   constexpr std::size_t kMostSides = 8;
   std::array<std::pair<std::size_t, core::RecordBox>, kMostSides> sides;
   std::size_t onSides = 0;
   for (std::size_t i = first; i < std::min(end, held); ++i) {
     if (listed) grid_.Remove(i, boxes_[i]);
-    if (relay && !bounds.StandWithout(boxes_[i])) {
+    if (relay && !(i >= tailFrom && tailGoes) &&
+        !(i < tailFrom ? laidHead_ : laidTailBounds_).StandWithout(boxes_[i])) {
       if (onSides < kMostSides)
         sides[onSides++] = {i, boxes_[i]};
       else
@@ -435,8 +440,13 @@ void RecordStore::Resummarise(std::size_t first, std::size_t end, GridBefore gri
     relay = i < last && BoxGrid::Bounds::Covers(boxes_[i], gone);
   }
   if (relay) {
-    came([&](std::size_t i) { bounds.Take(boxes_[i]); });
-    grid_.LayOut(count, bounds);
+    // A cut into the head leaves no tail.
+    if (tailGoes) laidTailBounds_ = BoxGrid::Bounds{};
+    laidTail_ = std::min(tailFrom, count);
+    came([&](std::size_t i) { (i < laidTail_ ? laidHead_ : laidTailBounds_).Take(boxes_[i]); });
+    BoxGrid::Bounds all = laidHead_;
+    all.Take(laidTailBounds_);
+    grid_.LayOut(count, all);
     gridMade_ = false;
     layoutMade_ = true;
     layoutChanges_ = changes_;
@@ -1523,6 +1533,9 @@ bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::v
       gridMade_ = false;
       layoutMade_ = true;
       layoutChanges_ = changes_;
+      laidHead_ = grid_.LaidOver();
+      laidTail_ = boxes_.size();
+      laidTailBounds_ = BoxGrid::Bounds{};
     }
     if (grid_.CoversMost(x1, y1, x2, y2)) {
       records.clear();

@@ -464,7 +464,8 @@ class RecordStore : public platform::RecordFile {
   // much of the drawing); a grid only laid out, its entries not listed, is
   // laid out again over the bounds the boxes now have where those are told
   // from the boxes changed alone (no box that gave a side of the bounds
-  // went away); the kinds known take those of the boxes written.
+  // went away, unless with every box added since the layout); the kinds
+  // known take those of the boxes written.
   template <class At>
   void Resummarise(std::size_t first, std::size_t end, GridBefore grid, At at);
   // The same from the bytes the file holds now.
@@ -588,6 +589,11 @@ class RecordStore : public platform::RecordFile {
   // changes_ = layoutChanges_.
   unsigned long layoutChanges_ = 0;
   bool layoutMade_ = false;
+  // The bounds the layout stands on, in two parts: of boxes_[0 ..
+  // laidTail_) and of the boxes after, added past the end since the grid
+  // was laid out over every box.
+  BoxGrid::Bounds laidHead_, laidTailBounds_;
+  std::size_t laidTail_ = 0;
   // The bounds of boxes_[1 ..] given by OpenDecoded, at changes_ then.
   BoxGrid::Bounds knownBounds_;
   unsigned long knownBoundsChanges_ = 0;

@@ -1600,6 +1600,18 @@ TEST(RecordStore, AGridLaidOutAgainAsRecordsChangeFindsWhatOneLaidOutFromNothing
       {"the records added cut off", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n)); }},
       {"a record on the low side moved in", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(71, at(300, 300, 302, 302))); }},
       {"the last record cut off", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n - 1)); }},
+      // An entry and its undo: records added beyond the bounds and cut off
+      // again, the header written meanwhile.
+      {"a record added beyond them again", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(n, at(900, 500, 960, 540))); }},
+      {"the header written after it", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(1, s.Record(1))); }},
+      {"that record cut off again", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n - 1)); }},
+      {"two records added beyond them", [&](RecordStore& s) {
+         ASSERT_TRUE(s.WriteRecord(n, at(-300, 700, -290, 710)));
+         ASSERT_TRUE(s.WriteRecord(n + 1, at(800, -90, 810, -80)));
+       }},
+      {"the one added last cut off", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n)); }},
+      {"a record within them added", [&](RecordStore& s) { ASSERT_TRUE(s.WriteRecord(n + 1, at(20, 20, 22, 22))); }},
+      {"both added cut off with a record before them", [&](RecordStore& s) { ASSERT_TRUE(s.Truncate(n - 2)); }},
   };
   for (std::size_t k = 0; k < std::size(steps); ++k) {
     SCOPED_TRACE(steps[k].name);
