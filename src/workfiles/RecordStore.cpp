@@ -153,9 +153,6 @@ inline void AskForBox(const std::uint8_t* record) {
 struct AsideRun {
   std::size_t Begin = 0, Lo = 0, Hi = 0;
   std::vector<std::int16_t> New, Old;
-  // Taken by a thread to be written (under the flag writer's lock): once
-  // taken, tried, whether it went through or not.
-  bool Taken = false;
 };
 
 // Writes the flags `flags` (flags[k - run.Lo] that of index run.Begin + k)
@@ -183,10 +180,7 @@ bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const 
 }  // namespace
 
 // The thread that writes the runs of mark flags handed over aside, in the
-// order handed, until one write fails (it then writes no more). The
-// store's thread, once it has nothing else to do but wait for them, writes
-// runs not yet taken too, from the last one back (Help): the two cores
-// share the runs left rather than one of them standing idle.
+// order handed, until one write fails (it then writes no more).
 //
 // What is shared, and how no thread reads what another changes:
 // - the runs: handed under the lock (pushed at the back of a deque, whose
@@ -204,9 +198,7 @@ bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const 
 //   thread does;
 // - the file: the thread only writes its runs' bytes through its handle,
 //   which the store neither closes, opens again nor writes meanwhile
-//   (every such step settles first), other than the runs it takes itself
-//   in Help: each run is taken once, under the lock, and the two write
-//   the bytes of different records.
+//   (every such step settles first).
 class RecordStore::FlagWriter {
  public:
   // The thread goes to a CPU other than its maker's where the process has
@@ -220,7 +212,6 @@ class RecordStore::FlagWriter {
     {
       std::lock_guard<std::mutex> lock(lock_);
       runs_.push_back(std::move(run));
-      back_ = runs_.size();
     }
     wake_.notify_all();
   }
@@ -230,27 +221,6 @@ class RecordStore::FlagWriter {
     std::unique_lock<std::mutex> lock(lock_);
     done_.wait(lock, [this] { return failed_ || written_ == runs_.size(); });
     return !failed_;
-  }
-  // Writes on the calling thread the runs not yet taken, from the last one
-  // back, until none is left or a write failed, encoding them in `room`;
-  // then waits as Wait does. Called once the last run is handed: no run is
-  // handed after it.
-  bool Help(std::vector<std::uint8_t>& room) {
-    for (;;) {
-      AsideRun* run = nullptr;
-      {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (failed_) return false;
-        // Runs from front_ up to back_ are taken by neither. The first run
-        // handed is left to the thread, which takes it as it starts: it
-        // always writes a part of a marking handed aside.
-        if (back_ <= std::max<std::size_t>(front_, 1)) break;
-        run = &runs_[--back_];
-        run->Taken = true;
-      }
-      Written(WriteRunFlags(file_, records_, *run, run->New, room));
-    }
-    return Wait();
   }
   bool Failed() {
     std::lock_guard<std::mutex> lock(lock_);
@@ -265,9 +235,10 @@ class RecordStore::FlagWriter {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
-  // After Stop: the runs handed, each Taken where it was tried (written, or
-  // the one that failed, or written alongside it).
+  // After Stop: the runs handed, and how many of them were tried (written,
+  // and the one that failed).
   const std::deque<AsideRun>& Runs() const { return runs_; }
+  std::size_t Tried() const { return written_ + (failed_ ? 1 : 0); }
 
  private:
   // The thread, started once its maker has taken its CPU in the spread.
@@ -280,30 +251,23 @@ class RecordStore::FlagWriter {
     cpu_.store(platform::CurrentCpu());
     std::vector<std::uint8_t> room;
     for (;;) {
-      AsideRun* run = nullptr;
+      const AsideRun* run = nullptr;
       {
         std::unique_lock<std::mutex> lock(lock_);
-        wake_.wait(lock, [this] { return stop_ || (!failed_ && Untaken()); });
-        if (failed_ || !Untaken()) return;  // stopped
-        run = &runs_[front_++];
-        run->Taken = true;
+        wake_.wait(lock, [this] { return stop_ || (!failed_ && written_ < runs_.size()); });
+        if (failed_ || written_ == runs_.size()) return;  // stopped
+        run = &runs_[written_];
       }
-      Written(WriteRunFlags(file_, records_, *run, run->New, room));
+      const bool ok = WriteRunFlags(file_, records_, *run, run->New, room);
+      {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (ok)
+          ++written_;
+        else
+          failed_ = true;
+      }
+      done_.notify_all();
     }
-  }
-  // True when a run handed is not taken yet (under the lock): the one at
-  // front_, which the runs Help took from the back have not reached.
-  bool Untaken() const { return front_ < back_; }
-  // Counts a run tried: written, or failed.
-  void Written(bool ok) {
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      if (ok)
-        ++written_;
-      else
-        failed_ = true;
-    }
-    done_.notify_all();
   }
 
   platform::DirectFile& file_;
@@ -312,9 +276,7 @@ class RecordStore::FlagWriter {
   std::mutex lock_;
   std::condition_variable wake_, done_;
   std::deque<AsideRun> runs_;
-  // The runs written; those before front_ are taken, and those from back_
-  // on (taken from the last one back by Help).
-  std::size_t written_ = 0, front_ = 0, back_ = 0;
+  std::size_t written_ = 0;
   bool failed_ = false, stop_ = false;
   platform::CpuSpread spread_;
   std::thread thread_;  // last: started once the rest stands
@@ -1706,7 +1668,7 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int
 
 bool RecordStore::FinishMarkFlagsAside() {
   if (!flagWriter_) return true;
-  const bool written = flagWriter_->Help(encoded_);
+  const bool written = flagWriter_->Wait();
   std::unique_ptr<FlagWriter> writer = std::move(flagWriter_);
   writer->Stop();
   asideEnd_ = 0;
@@ -1722,9 +1684,8 @@ bool RecordStore::FinishMarkFlagsAside() {
   }
   bool back = true;
   std::vector<std::uint8_t> room;
-  for (std::size_t r = 0; r < runs.size() && back; ++r) {
+  for (std::size_t r = 0; r < writer->Tried() && back; ++r) {
     const AsideRun& run = runs[r];
-    if (!run.Taken) continue;
     const std::size_t from = run.Begin + run.Lo, to = run.Begin + run.Hi + 1;
     back = to <= isDecoded_.size() &&
            std::find(isDecoded_.begin() + static_cast<std::ptrdiff_t>(from),
