@@ -26,11 +26,11 @@ bool MarkWrites::WriteRun() {
     failed_ = true;
     return false;
   }
-  written_ = old_.size();
+  written_ = had_.size();
   return true;
 }
 
-bool MarkWrites::Write(std::int32_t n, std::int16_t flag, std::int16_t had) {
+bool MarkWrites::Take(std::int32_t n, std::int16_t flag, std::int16_t had) {
   if (failed_) return false;
   finished_ = false;
   if (!run_.empty()) {
@@ -48,8 +48,12 @@ bool MarkWrites::Write(std::int32_t n, std::int16_t flag, std::int16_t had) {
   // The flag it had is that of the record held (the caller has just read
   // it): the file is not read again. Room for the records a marking may
   // reach is made at its first record.
-  if (old_.capacity() == 0) old_.reserve(static_cast<std::size_t>(std::max<long>(1, store_.RecordCount() - n + 1)));
-  old_.emplace_back(n, had);
+  if (had_.capacity() == 0) had_.reserve(static_cast<std::size_t>(std::max<long>(1, store_.RecordCount() - n + 1)));
+  if (!taken_.empty() && n == taken_.back().First + taken_.back().Count)
+    ++taken_.back().Count;
+  else
+    taken_.push_back({n, 1});
+  had_.push_back(had);
   if (run_.empty()) runFirst_ = n;
   run_.push_back(flag);
   return true;
@@ -64,7 +68,8 @@ bool MarkWrites::Finish(const std::function<void()>& meanwhile) {
   // back by the store, with every run handed over after it.
   written = store_.FinishMarkFlagsAside() && written;
   if (written) {
-    old_.clear();
+    taken_.clear();
+    had_.clear();
     written_ = 0;
     return true;
   }
@@ -72,20 +77,26 @@ bool MarkWrites::Finish(const std::function<void()>& meanwhile) {
   // The flags written go back, a run at a time (the failed run was put back
   // by its write, the runs written aside by the store: those hold their old
   // flags already and write nothing); every record taken is drawn as it is.
-  std::vector<std::int16_t> flags;
-  for (std::size_t k = 0; k < written_;) {
-    std::size_t e = k + 1;
-    while (e < written_ && old_[e].first == old_[e - 1].first + 1 && e - k < kRunRecords) ++e;
-    flags.clear();
-    for (std::size_t j = k; j < e; ++j) flags.push_back(old_[j].second);
-    store_.WriteMarkFlags(old_[k].first, flags.data(), flags.size());
-    k = e;
+  // The records of a span one after another go back together, up to a
+  // run's length at a time.
+  std::size_t k = 0;  // had_[k] is the flag of the span's record `from`
+  for (const Span& span : taken_) {
+    for (std::int32_t from = 0; from < span.Count && k < written_;) {
+      const std::size_t n =
+          std::min({static_cast<std::size_t>(span.Count - from), kRunRecords, written_ - k});
+      store_.WriteMarkFlags(span.First + from, had_.data() + k, n);
+      from += static_cast<std::int32_t>(n);
+      k += n;
+    }
+    if (k >= written_) break;
   }
-  for (auto it = old_.rbegin(); it != old_.rend(); ++it) {
-    const core::EntityRecord record = store_.Record(it->first);
-    SessionDrawEntity(s_, it->first, record, record.MarkFlag != 0 ? 3 : 1);
-  }
-  old_.clear();
+  for (auto it = taken_.rbegin(); it != taken_.rend(); ++it)
+    for (std::int32_t n = it->First + it->Count - 1; n >= it->First; --n) {
+      const core::EntityRecord record = store_.Record(n);
+      SessionDrawEntity(s_, n, record, record.MarkFlag != 0 ? 3 : 1);
+    }
+  taken_.clear();
+  had_.clear();
   written_ = 0;
   run_.clear();
   s_.MarkedCount = markedBefore_;

@@ -36,7 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -58,7 +57,18 @@ class MarkWrites {
   // The same for record n's new flag alone.
   bool Write(std::int32_t n, std::int16_t flag) { return Write(n, flag, store_.Record(n).MarkFlag); }
   // The same where the caller knows the flag record n holds, `had`.
-  bool Write(std::int32_t n, std::int16_t flag, std::int16_t had);
+  bool Write(std::int32_t n, std::int16_t flag, std::int16_t had) {
+    // A record right after the last one taken, in a run with room left
+    // (a marking's every record but a few): taken here, with no call.
+    if (!run_.empty() && !taken_.empty() && n == runFirst_ + static_cast<std::int32_t>(run_.size()) &&
+        run_.size() < kRunRecords && n == taken_.back().First + taken_.back().Count && !failed_) {
+      ++taken_.back().Count;
+      had_.push_back(had);
+      run_.push_back(flag);
+      return true;
+    }
+    return Take(n, flag, had);
+  }
   // Writes the flags not written yet. True when every write went through.
   // After a failed one the records taken go back as they were, drawn so,
   // the marked count too, and "Disk Error !" is said: false. `meanwhile`,
@@ -76,13 +86,21 @@ class MarkWrites {
  private:
   // Writes the run of flags taken and not written yet; false when it failed.
   bool WriteRun();
+  // Write where the record does not go on straight after the last one
+  // taken, in a run with room left.
+  bool Take(std::int32_t n, std::int16_t flag, std::int16_t had);
 
   EditSession& s_;
   workfiles::RecordStore& store_;  // the window's work file
   std::int32_t markedBefore_;
-  // (record, flag it had) of every record taken, in the order taken; the
-  // first `written_` of them are in the file.
-  std::vector<std::pair<std::int32_t, std::int16_t>> old_;
+  // Every record taken, in the order taken: the records, as spans of
+  // records one after another (Count of them from First), and the flag each
+  // had; the first `written_` of them are in the file.
+  struct Span {
+    std::int32_t First = 0, Count = 0;
+  };
+  std::vector<Span> taken_;
+  std::vector<std::int16_t> had_;
   std::size_t written_ = 0;
   // The run not written yet: the new flags of records runFirst_ on.
   std::int32_t runFirst_ = 0;

@@ -2,6 +2,7 @@
 // button panel and the keys. Marking takes no undo checkpoint and leaves the
 // drawing's saved state alone.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -57,6 +58,12 @@ struct KeptOfRecords {
     const std::size_t i = static_cast<std::size_t>(n - 1);
     return n <= Whole && i < Boxes.size() && i < Marked.size() && Marked[i] == 0;
   }
+  // The last record whose type and mark are kept: Unmarked(n) for n up to
+  // it is Marked[n - 1] == 0.
+  std::int32_t KeptTo() const {
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>({static_cast<std::size_t>(std::max<long>(Whole, 0)), Boxes.size(), Marked.size()}));
+  }
 };
 
 // The record whose type and flag the walk below reads a few records on is
@@ -65,7 +72,7 @@ struct KeptOfRecords {
 // the walk waits on the memory for the type and flag of every record.
 constexpr std::int32_t kFetchedAhead = 8;
 void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
-  if (n > MainSession.RecordCount || !WorkFiles.Main.IsDecoded(n) || kept.Unmarked(n)) return;
+  if (n > MainSession.RecordCount || kept.Unmarked(n) || !WorkFiles.Main.IsDecoded(n)) return;
   const char* record = reinterpret_cast<const char*>(MainRecordInPlace(n));
   __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
   __builtin_prefetch(record + offsetof(core::EntityRecord, MarkFlag));
@@ -89,6 +96,25 @@ void MarkPass(Pass pass) {
   // for the walk, not one made (and cleared) for every record.
   core::EntityRecord copy;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    // Past the records drawn one by one, records unmarked by what is kept
+    // that do not move the sheet only take their new flags: they are
+    // taken in a loop of their own, up to the next record that is marked
+    // or moves the sheet, which the walk below reaches.
+    if (changed >= kDrawnOneByOne) {
+      const std::int32_t last = std::min(MainSession.RecordCount, kept.KeptTo());
+      bool taken = true;
+      for (; n <= last && kept.Marked[static_cast<std::size_t>(n - 1)] == 0; ++n) {
+        const std::int16_t type = kept.Boxes[static_cast<std::size_t>(n - 1)].Type;
+        if (SheetType(type)) break;
+        FetchTypeAndFlag(kept, n + kFetchedAhead);
+        const std::int16_t now = NewFlag(pass, type, 0);
+        if (now == 0) continue;
+        if (!(taken = marks.Write(n, now, 0))) break;
+        ++changed;
+        if (pass == Pass::Invert) ++MainSession.MarkedCount;
+      }
+      if (!taken || n > MainSession.RecordCount) break;
+    }
     FetchTypeAndFlag(kept, n + kFetchedAhead);
     const core::EntityRecord* held = nullptr;
     std::int16_t type = 0, flag = 0;
