@@ -41,18 +41,9 @@ void PreferLargePages(void* data, std::size_t bytes) {
 void PopulatePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
-  // A megabyte at a time: the system holds the process's address space
-  // while it gives the pages of one call (some 3 us a page), and the other
-  // threads' changes of mapping (the main thread's heap growing) wait for
-  // no more than one piece.
-  constexpr std::uintptr_t kPiece = std::uintptr_t{1} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
   // Only the whole pages inside the block: a page it shares with other
   // memory takes its fault as it would have.
-  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (start + bytes) & ~(page - 1);
-  for (std::uintptr_t at = first; at < last; at += kPiece)
-    madvise(reinterpret_cast<void*>(at), std::min(kPiece, last - at), MADV_POPULATE_WRITE);
+  AdviseWholePages(data, bytes, page, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;
