@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -469,6 +471,20 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
   }
 }
 
+// A piece file's memory given back a few megabytes at a time before the
+// file is freed (see platform::ReleasePages): a build aside, or the thread
+// that frees what a stopped build made, holds the process's address space
+// only briefly at a time while the main thread works.
+void LetGo(std::vector<SnapPiece>& file) {
+  static_assert(std::is_trivially_destructible_v<SnapPiece>, "pieces are dropped without a destructor");
+  platform::ReleasePages(file.data(), file.capacity() * sizeof(SnapPiece));
+  std::vector<SnapPiece>().swap(file);
+}
+
+void LetGoOf(SnapFileSet& set) {
+  for (std::vector<SnapPiece>* f : {&set.Crossings, &set.PlainPoints, &set.ToolPoints}) LetGo(*f);
+}
+
 // One pass over the drawing, record by record, into the files asked for:
 // each record goes through the file's decomposition passes on its own, as
 // the passes over a whole file take it, so no file is held only to make
@@ -494,10 +510,17 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
       f->reserve(room);
       f->push_back(header);
     }
+  // The piece files' memory is kept from build to build: a file whose room
+  // is short is given room for half as many records again, so that the
+  // next builds, of a drawing a few records larger, keep the memory whose
+  // pages they have written, rather than free it and take fresh pages.
   for (std::vector<SnapPiece>* f : pieceFiles)
     if (f != nullptr) {
       f->clear();
-      f->reserve(room);
+      if (f->capacity() < room) {
+        LetGo(*f);
+        f->reserve(room + room / 2);
+      }
       f->push_back(SnapPiece::Of(header));
     }
   if (window == 1) AddSheetEdges(header, out);
@@ -673,6 +696,7 @@ void PutPiecesInPlace(std::vector<SnapPiece>& file, SnapGrid& grid, const std::v
   }
   out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
   file.swap(out);
+  LetGo(out);
   grid.Clear();
 }
 
@@ -860,6 +884,7 @@ std::unique_ptr<AsideBuild> gAside;
 
 void RunAside(AsideBuild& job) {
   ReadSettingsFrom(&job.Settings);
+  LetGoOf(job.Left);
   job.Left = SnapFileSet{};
   job.LeftFrom = BuiltFrom{};
   SnapSource source(job.File, job.RecordCount);
@@ -878,19 +903,6 @@ void RunAside(AsideBuild& job) {
   job.Done.store(true, std::memory_order_release);
 }
 
-// What a build stopped made, freed on a thread of its own: a large set
-// takes milliseconds to free, which the command that stopped the build (a
-// load among them) would wait for.
-template <class T>
-void FreeOnItsOwnThread(T what) {
-  try {
-    std::thread([left = std::move(what)]() mutable { left = T{}; }).detach();
-  } catch (const std::system_error&) {
-    // Freed here.
-  }
-}
-void FreeStopped(std::unique_ptr<AsideBuild> job) { FreeOnItsOwnThread(std::move(job)); }
-
 // The room of the pieces a stopped build had made, emptied and kept for the
 // next build aside from nothing, which the command that stopped it starts
 // once it is done (a load, a change): freeing it meanwhile would take a
@@ -901,6 +913,33 @@ struct PieceRoom {
   std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
 };
 PieceRoom gSpareRoom;
+
+void LetGoOf(PieceRoom& room) {
+  for (std::vector<SnapPiece>* f : {&room.Crossings, &room.PlainPoints, &room.ToolPoints}) LetGo(*f);
+}
+void LetGoOf(std::unique_ptr<AsideBuild>& job) {
+  if (!job) return;
+  LetGoOf(job->Set);
+  LetGoOf(job->Left);
+}
+
+// What a build stopped made, freed on a thread of its own: a large set
+// takes milliseconds to free, which the command that stopped the build (a
+// load among them) would wait for. Its pieces' pages go first, a few
+// megabytes at a time, so that the main thread's own changes of mapping
+// meanwhile wait for none of it for long.
+template <class T>
+void FreeOnItsOwnThread(T what) {
+  try {
+    std::thread([left = std::move(what)]() mutable {
+      LetGoOf(left);
+      left = T{};
+    }).detach();
+  } catch (const std::system_error&) {
+    // Freed here.
+  }
+}
+void FreeStopped(std::unique_ptr<AsideBuild> job) { FreeOnItsOwnThread(std::move(job)); }
 
 void KeepRoomOf(SnapFileSet& set) {
   for (auto [from, to] : {std::pair{&set.Crossings, &gSpareRoom.Crossings},
@@ -994,7 +1033,11 @@ void StartAside() {
   job->Stamp = BuildStamp();
   job->Range = ChangedSinceBuilt(gBuilt[0], store);
   // An update takes the set over; a build starts from nothing, the stale
-  // set's memory given back first, on the build's own thread.
+  // set's memory given back first, on the build's own thread. The stale
+  // set's piece room, where it is larger than the spare room, is the
+  // build's instead when the drawing is about as large as it was: the
+  // build writes pages it has, rather than take fresh pages a page fault
+  // at a time while the stale set's are freed.
   if ((stale & 4) == 0) {
     job->Set = std::move(gSets[0]);
     job->From = std::move(gBuilt[0]);
@@ -1002,6 +1045,7 @@ void StartAside() {
   } else {
     job->Left = std::move(gSets[0]);
     job->LeftFrom = std::move(gBuilt[0]);
+    if (job->RecordCount >= job->Left.SourceCount / 2) KeepRoomOf(job->Left);
     TakeSpareRoom(job->Set);
   }
   gSets[0] = SnapFileSet{};

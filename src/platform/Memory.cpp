@@ -50,6 +50,24 @@ void PopulatePages(void* data, std::size_t bytes) {
 #endif
 }
 
+void ReleasePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
+  // Each piece holds the address space a fraction of a millisecond.
+  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  // Only the whole pages inside the block: a page it shares with other
+  // memory keeps its bytes.
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (start + bytes) & ~(page - 1);
+  for (std::uintptr_t at = first; at < last; at += kPiece)
+    madvise(reinterpret_cast<void*>(at), std::min(kPiece, last - at), MADV_DONTNEED);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 PageBlock::~PageBlock() { Release(); }
 
 PageBlock& PageBlock::operator=(PageBlock&& o) noexcept {

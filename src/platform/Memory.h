@@ -20,6 +20,16 @@ void PreferLargePages(void* data, std::size_t bytes);
 // then take their pages as usual.
 void PopulatePages(void* data, std::size_t bytes);
 
+// Gives the pages wholly inside a block of many megabytes back to the
+// system a few megabytes at a time, for a block about to be freed off the
+// main thread: its bytes are not to be read after. A large block freed
+// whole holds the process's address space until its last page has gone,
+// for milliseconds, and every change of mapping meanwhile (the main
+// thread's heap growing, a block mapped or moved) waits for it; a piece at
+// a time lets them in between, and the free after finds no page to give
+// back. Where the system cannot, nothing happens: the free gives them back.
+void ReleasePages(void* data, std::size_t bytes);
+
 // A block of whole memory pages asked of the system, which grows keeping
 // its bytes without their being copied: the system moves the pages to a
 // larger place where the block cannot grow where it is. A block of many

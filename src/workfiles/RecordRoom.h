@@ -44,16 +44,13 @@ class RecordRoom {
   const core::EntityRecord* begin() const { return data(); }
   const core::EntityRecord* end() const { return data() + size_; }
 
-  // `count` records, those added cleared as a new record is; the room grows
-  // by half again at least, so that a drawing growing a record at a time
-  // seldom asks the system for more. Throws std::bad_alloc when the system
-  // gives no room (the records are then as they were).
+  // `count` records, those added cleared as a new record is; a room that
+  // grows takes room for half as many again (see Grow). Throws
+  // std::bad_alloc when the system gives no room (the records are then as
+  // they were).
   void resize(std::size_t count) {
     if (count > size_) {
-      const std::size_t bytes = count * sizeof(core::EntityRecord);
-      if (bytes > block_.Capacity() &&
-          !block_.Reserve(std::max(bytes, block_.Capacity() + block_.Capacity() / 2)) && !block_.Reserve(bytes))
-        throw std::bad_alloc();
+      Grow(count);
       for (std::size_t i = size_; i < count; ++i) new (data() + i) core::EntityRecord();
     }
     size_ = count;
@@ -69,7 +66,7 @@ class RecordRoom {
   // A copy of `record` added at the end (the room grows as resize grows
   // it); the record may not be one the room holds.
   void push_back(const core::EntityRecord& record) {
-    if (size_ == capacity()) reserve(std::max(size_ + 1, capacity() + capacity() / 2));
+    Grow(size_ + 1);
     new (data() + size_) core::EntityRecord(record);
     ++size_;
   }
@@ -77,7 +74,7 @@ class RecordRoom {
   // each is to be written whole before it is read (a list filled on
   // several threads, each writing its own records).
   void extend(std::size_t count) {
-    if (size_ + count > capacity()) reserve(std::max(size_ + count, capacity() + capacity() / 2));
+    Grow(size_ + count);
     size_ += count;
   }
   void pop_back() { --size_; }
@@ -89,6 +86,22 @@ class RecordRoom {
   }
 
  private:
+  // Room for `count` records at least. A room that must grow takes room
+  // for half as many again as it is to hold: a room filled in one go (a
+  // load, a reload, an import, an undo that puts many records back) so
+  // takes the first records added after it where it is, as one growing a
+  // record at a time seldom asks the system for more. Room never written
+  // is only address space: it takes no memory. Moving a room of hundreds
+  // of megabytes to a larger place holds the process's address space for
+  // milliseconds, which every other thread's mapping waits for. Throws
+  // std::bad_alloc when the system gives not even the room asked for.
+  void Grow(std::size_t count) {
+    const std::size_t bytes = count * sizeof(core::EntityRecord);
+    if (bytes <= block_.Capacity()) return;
+    if (!block_.Reserve((count + count / 2) * sizeof(core::EntityRecord)) && !block_.Reserve(bytes))
+      throw std::bad_alloc();
+  }
+
   platform::PageBlock block_;
   std::size_t size_ = 0;
 };

@@ -1170,3 +1170,48 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
     }
   }
 }
+
+// The piece files' memory is kept from build to build: a build of the
+// drawing a record larger writes its pieces where the last build wrote
+// theirs, rather than take fresh memory (whose pages come a page fault at
+// a time) and free the old (which holds the process's address space while
+// its pages go), and gives the set a build from nothing gives.
+TEST(SnapFiles, ABuildOfTheDrawingARecordLargerKeepsThePiecesWhereTheyWere) {
+  CanvasSession s(1000, 500);
+  PunchingMachine();
+  for (int k = 0; k < 300; ++k) s.Add(canvastest::Punch(10.0f + 3.0f * static_cast<float>(k % 100), 10.0f + 5.0f * static_cast<float>(k / 100)));
+  BuildSnapFiles(1, 3);
+  const SnapPiece* const crossings = SnapFiles(1).Crossings.data();
+  const SnapPiece* const tool = SnapFiles(1).ToolPoints.data();
+  const std::size_t pieces = SnapFiles(1).ToolPoints.size();
+  ASSERT_GT(pieces, 300u);
+  s.Add(canvastest::Punch(500, 300));
+  BuildSnapFiles(1, 3);
+  EXPECT_EQ(SnapFiles(1).Crossings.data(), crossings);
+  EXPECT_EQ(SnapFiles(1).ToolPoints.data(), tool);
+  EXPECT_GT(SnapFiles(1).ToolPoints.size(), pieces);
+  const ReadSet kept = ReadMainSet();
+  ForgetSnapOutlines();
+  BuildSnapFiles(1, 3);
+  EXPECT_TRUE(kept == ReadMainSet());
+}
+
+// A build aside from nothing after an Ok writes its pieces in the memory of
+// the stale set it replaces, and gives the set a build from nothing gives.
+TEST(SnapFiles, ABuildAsideAfterAnOkWritesItsPiecesWhereTheStaleSetHadThem) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  InstallEditLinks();
+  WriteManyOfEveryKind(s);
+  BuildSnapFiles(1, 3);
+  const SnapPiece* const tool = SnapFiles(1).ToolPoints.data();
+  SaveUndoState(-1);
+  EntityRecord punch = canvastest::Punch(100, 100);
+  core::UpdateEntity(punch);
+  s.Add(punch);
+  MarkSnapFilesStale(1, 3);
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  EXPECT_EQ(SnapFiles(1).SourceCount, MainSession.RecordCount);
+  EXPECT_EQ(SnapFiles(1).ToolPoints.data(), tool);
+  ExpectBuiltAsideAsFromNothing();
+}

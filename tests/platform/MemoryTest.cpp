@@ -1,7 +1,8 @@
 // A block of memory pages that grows without being copied: its bytes stay
 // through every growth, bytes never written read as zeros, and it is handed
 // over whole by a swap or a move. Pages asked for ahead keep what they
-// held, and new ones read as zeros.
+// held, and new ones read as zeros. Pages given back before a free are
+// only those wholly inside the block.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include <utility>
 
 #include "platform/Memory.h"
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -72,6 +77,47 @@ TEST(PopulatePages, KeepsWhatPagesHoldAndGivesZerosElsewhere) {
     ASSERT_EQ(bytes[i], i < kSize / 4 ? static_cast<std::uint8_t>(i % 251 + 1) : 0) << i;
   for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<std::uint8_t>(i % 13);
   EXPECT_EQ(bytes[kSize - 1], static_cast<std::uint8_t>((kSize - 1) % 13));
+}
+
+// The pages wholly inside a part of a block, over many pieces and with
+// odd ends, are given back (they read as zeros, and can be written again);
+// the bytes of the pages it shares with the rest of the block stay.
+TEST(ReleasePages, GivesBackOnlyThePagesWhollyInsideThePart) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "pages are given back only where the system gives them back before a free";
+#else
+  PageBlock block;
+  constexpr std::size_t kSize = std::size_t{24} << 20;
+  ASSERT_TRUE(block.Reserve(kSize));
+  auto* const bytes = static_cast<std::uint8_t*>(block.Data());
+  const auto fill = [&] {
+    for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  };
+  fill();
+  const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t from = 3 * kPage + 100, to = kSize - 2 * kPage - 7;
+  platform::ReleasePages(bytes + from, to - from);
+  const std::size_t firstGone = 4 * kPage, endGone = kSize - 3 * kPage;
+  bool zeros = true, kept = true;
+  for (std::size_t i = 0; i < kSize; ++i) {
+    const bool gone = i >= firstGone && i < endGone;
+    if (gone && bytes[i] != 0) zeros = false;
+    if (!gone && bytes[i] != static_cast<std::uint8_t>(i % 251 + 1)) kept = false;
+  }
+  EXPECT_TRUE(zeros);
+  EXPECT_TRUE(kept);
+  // A part of no whole page gives back nothing.
+  fill();
+  platform::ReleasePages(bytes + 10, kPage);
+  platform::ReleasePages(bytes + kPage + 1, 0);
+  EXPECT_EQ(bytes[kPage + 5], static_cast<std::uint8_t>((kPage + 5) % 251 + 1));
+  EXPECT_EQ(bytes[2 * kPage - 1], static_cast<std::uint8_t>((2 * kPage - 1) % 251 + 1));
+  // Pages given back are written again.
+  platform::ReleasePages(bytes, kSize);
+  EXPECT_EQ(bytes[kSize / 2], 0);
+  fill();
+  EXPECT_EQ(bytes[kSize / 2], static_cast<std::uint8_t>(kSize / 2 % 251 + 1));
+#endif
 }
 
 }  // namespace
