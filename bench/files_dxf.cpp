@@ -267,8 +267,10 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true,
     // What the last import left to the background (the snap set built
     // aside, the session's files made durable, the old files removed) ends
     // first, as it does while a user looks at the drawing, untimed.
-    for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
+    for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited) {
+      platform::YieldToEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();
     Drawing.DrawingSaved = -1;

@@ -138,8 +138,10 @@ void LoadAgainstCopy(benchmark::State& state, int generations) {
     // session's files made durable, the files it let go of) ends before the
     // copy is timed, untimed: the copy has the cores to itself, as the load
     // had.
-    for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
+    for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited) {
+      platform::YieldToEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     WorkFiles.Main.FinishCopyAside();
     workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();

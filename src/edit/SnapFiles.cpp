@@ -23,6 +23,7 @@
 #include "core/SettingsText.h"
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "workfiles/EditSession.h"
@@ -850,7 +851,11 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
 // count, the record count, the settings); a mark meanwhile stops it and
 // starts another. A click before it is done is snapped to the pieces of
 // the records near it alone (`SnapNearClick`), a reader of the whole set
-// waits for it.
+// waits for it. Its thread starts once the window's pending events have
+// run, the paint of the command that marked the set among them: on two
+// processors the main thread and the work file's copy made aside (which
+// the next write waits for) have that paint to themselves. What it builds
+// from is taken at the mark; a reader that waits for it starts it at once.
 
 struct AsideBuild {
   std::thread Thread;
@@ -879,8 +884,11 @@ struct AsideBuild {
   // The set of the drawing before, which it frees first.
   SnapFileSet Left;
   BuiltFrom LeftFrom;
+  // Which build this is, for the start that follows its mark.
+  unsigned long Serial = 0;
 };
 std::unique_ptr<AsideBuild> gAside;
+unsigned long gAsideSerial = 0;
 
 void RunAside(AsideBuild& job) {
   ReadSettingsFrom(&job.Settings);
@@ -970,7 +978,7 @@ void FreeSpareRoom() {
 void StopAside(bool aside) {
   if (!gAside) return;
   gAside->Cancel.store(true);
-  gAside->Thread.join();
+  if (gAside->Thread.joinable()) gAside->Thread.join();
   // An update stopped gives its set back, to be brought up to date by the
   // next.
   if (aside && !gAside->Touched && (gAside->Stale & 4) == 0 && gAside->Set.Built && !gSets[0].Built) {
@@ -1015,6 +1023,19 @@ bool BuildsAside(workfiles::RecordStore& store) {
   return std::none_of(boxes.begin(), boxes.end(), fromLibrary);
 }
 
+// Starts the thread of the build aside marked, unless it runs already. With
+// no thread to be had it is done, having made nothing: the set stays stale,
+// built when it is read.
+void StartAsideThread() {
+  AsideBuild* running = gAside.get();
+  if (running == nullptr || running->Thread.joinable() || running->Done.load()) return;
+  try {
+    running->Thread = std::thread([running] { RunAside(*running); });
+  } catch (const std::system_error&) {
+    running->Done.store(true, std::memory_order_release);
+  }
+}
+
 void StartAside() {
   StopAside();
   const std::int16_t stale = gStale[0];
@@ -1050,9 +1071,11 @@ void StartAside() {
   }
   gSets[0] = SnapFileSet{};
   gBuilt[0] = BuiltFrom{};
-  AsideBuild* running = job.get();
-  job->Thread = std::thread([running] { RunAside(*running); });
+  job->Serial = ++gAsideSerial;
   gAside = std::move(job);
+  platform::CallLater(0, [serial = gAsideSerial] {
+    if (gAside && gAside->Serial == serial) StartAsideThread();
+  });
 }
 
 // True while a build aside runs that is not done yet.
@@ -1067,7 +1090,8 @@ bool AsideRunning() { return gAside && !gAside->Done.load(std::memory_order_acqu
 // other settings, or a build stopped, leaves the set stale, built anew.
 void TakeAside(bool wait = true) {
   if (!gAside || (!wait && !gAside->Done.load(std::memory_order_acquire))) return;
-  gAside->Thread.join();
+  StartAsideThread();
+  if (gAside->Thread.joinable()) gAside->Thread.join();
   const std::unique_ptr<AsideBuild> job = std::move(gAside);
   workfiles::RecordStore& store = WorkFiles.Main;
   const bool made = job->Made && store.IsOpen() && store.Path() == job->Path && BuildStamp() == job->Stamp &&

@@ -213,8 +213,10 @@ std::string SnapFilePath(std::int16_t window, SnapFile file);
 // True while a build runs: no click may search or build meanwhile.
 bool SnapBuildRunning();
 // The main window's set is built aside, on a thread of its own, after each
-// mark; true while that build runs. A reader of the set waits for it; a
-// snap meanwhile reads the pieces of the records near its click alone.
+// mark (the thread started once the window's pending events, the command's
+// paint among them, have run); true from the mark until that build is done.
+// A reader of the set waits for it; a snap meanwhile reads the pieces of
+// the records near its click alone.
 bool SnapFilesBuildingAside(std::int16_t window);
 // Stops the main window's build aside, done or not, when one was started
 // (the drawing it reads is about to be replaced); true when there was one.

@@ -23,6 +23,7 @@
 #include "files/DrawingFile.h"
 #include "files/DrawingSave.h"
 #include "files/DxfImport.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/FileNames.h"
@@ -381,9 +382,13 @@ ReadSet ReadMainSet() {
 }
 
 // Waits (a few seconds at most) until the set built aside is done, not
-// taking it over.
+// taking it over, the window's events running meanwhile as between a
+// user's commands (its thread starts once they have run).
 void AwaitBuiltAside() {
-  for (int k = 0; k < 5000 && SnapFilesBuildingAside(1); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int k = 0; k < 5000 && SnapFilesBuildingAside(1); ++k) {
+    platform::YieldToEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_FALSE(SnapFilesBuildingAside(1));
 }
 
