@@ -1337,6 +1337,20 @@ void OpenDecodedFrom(RecordStore& store, const std::string& path, const std::vec
   ASSERT_TRUE(store.OpenDecoded(path, room, count, boxes, marks, bounds, nullptr, kinds));
 }
 
+
+// For each view (x1, y1, x2, y2): whether the store listed the records
+// near it, and those it listed.
+std::vector<std::pair<bool, std::vector<std::uint32_t>>> NearEach(RecordStore& store,
+                                                                  const std::vector<std::array<double, 4>>& views) {
+  std::vector<std::pair<bool, std::vector<std::uint32_t>>> all;
+  for (const auto& v : views) {
+    std::vector<std::uint32_t> found;
+    const bool listed = store.RecordsNear(v[0], v[1], v[2], v[3], found);
+    all.emplace_back(listed, found);
+  }
+  return all;
+}
+
 }  // namespace
 
 // A store opened with the records it is written from decoded already
@@ -1456,15 +1470,7 @@ TEST(RecordStore, AStoreGivenTheBoundsOfItsBoxesLaysOutItsGridWithinThemUntilARe
   // Views: small, over a part, over the whole drawing and beyond it.
   const std::vector<std::array<double, 4>> views = {
       {100, 100, 160, 130}, {0, 0, 350, 220}, {-5, -5, 700, 430}, {-1000, -1000, 5000, 5000}};
-  const auto near = [&](RecordStore& store) {
-    std::vector<std::pair<bool, std::vector<std::uint32_t>>> all;
-    for (const auto& v : views) {
-      std::vector<std::uint32_t> found;
-      const bool listed = store.RecordsNear(v[0], v[1], v[2], v[3], found);
-      all.emplace_back(listed, found);
-    }
-    return all;
-  };
+  const auto near = [&](RecordStore& store) { return NearEach(store, views); };
   const auto open = [&](RecordStore& store, const workfiles::BoxGrid::Bounds& bounds) {
     OpenDecodedFrom(store, path, bytes, &bounds, nullptr);
   };
@@ -1541,15 +1547,7 @@ TEST(RecordStore, AGridLaidOutAgainAsRecordsChangeFindsWhatOneLaidOutFromNothing
   const long n = static_cast<long>(records.size());
   const std::vector<std::array<double, 4>> views = {{100, 100, 160, 130}, {0, 0, 350, 220},   {-5, -5, 700, 430},
                                                     {880, 480, 990, 560}, {-600, -600, 0, 0}, {-1e4, -1e4, 1e4, 1e4}};
-  const auto near = [&](RecordStore& store) {
-    std::vector<std::pair<bool, std::vector<std::uint32_t>>> all;
-    for (const auto& v : views) {
-      std::vector<std::uint32_t> found;
-      const bool listed = store.RecordsNear(v[0], v[1], v[2], v[3], found);
-      all.emplace_back(listed, found);
-    }
-    return all;
-  };
+  const auto near = [&](RecordStore& store) { return NearEach(store, views); };
   // The whole drawing in view: the grid is laid out, nothing listed.
   const auto drawnWhole = [](RecordStore& store) {
     std::vector<std::uint32_t> found;
