@@ -783,6 +783,8 @@ TEST_F(CustomRun, TheSearchWritesNoFileIntoTheLibraryOrTheProgramFolder) {
 TEST_F(CustomRun, AShapeDefinedInTheRunMatchesTheOutlinesAfterIt) {
   for (const char* name : {"TRI", "A-OLD"}) {
     SCOPED_TRACE(name);
+    // None of the last round's files is being removed still.
+    platform::WaitForReplacedFilesFreed();
     fs::remove_all(platform::ResolvePath(Machine.CustomShapeDir));
     Library("A-OLD", Kite(0, 0), 0, -1);
     MainSession.RecordCount = MainSession.StoredRecordCount = 1;
