@@ -381,6 +381,13 @@ ReadSet ReadMainSet() {
           set.SourceCount, set.Crossings, set.PlainPoints, set.ToolPoints};
 }
 
+// The main set as a build from nothing gives it, the outlines read again.
+ReadSet MainSetFromNothing() {
+  ForgetSnapOutlines();
+  BuildSnapFiles(1, 3);
+  return ReadMainSet();
+}
+
 // Waits (a few seconds at most) until the set built aside is done, not
 // taking it over, the window's events running meanwhile as between a
 // user's commands (its thread starts once they have run).
@@ -398,9 +405,7 @@ void ExpectBuiltAsideAsFromNothing() {
   AwaitBuiltAside();
   const ReadSet aside = ReadMainSet();
   EXPECT_EQ(aside.SourceCount, MainSession.RecordCount);
-  ForgetSnapOutlines();
-  BuildSnapFiles(1, 3);
-  EXPECT_TRUE(aside == ReadMainSet());
+  EXPECT_TRUE(aside == MainSetFromNothing());
 }
 
 // A steps of a sequence: an Ok (its checkpoint, the change, the restore
@@ -535,9 +540,7 @@ TEST(SnapFiles, AfterAnySequenceOfOksUndosAndLoadsTheSetEqualsABuildFromNothing)
       Steps().at(step)(s);
       const ReadSet lazy = ReadMainSet();
       EXPECT_EQ(lazy.SourceCount, MainSession.RecordCount);
-      ForgetSnapOutlines();
-      BuildSnapFiles(1, 3);
-      EXPECT_TRUE(lazy == ReadMainSet());
+      EXPECT_TRUE(lazy == MainSetFromNothing());
     }
   }
 }
@@ -899,9 +902,7 @@ TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
   EXPECT_EQ(changed[0].X, static_cast<float>(px));
   EXPECT_EQ(changed[0].Y, static_cast<float>(py));
   const ReadSet aside = ReadMainSet();
-  ForgetSnapOutlines();
-  BuildSnapFiles(1, 3);
-  EXPECT_TRUE(aside == ReadMainSet());
+  EXPECT_TRUE(aside == MainSetFromNothing());
 }
 
 // A load stops the build aside of the drawing it replaces before it reads
@@ -1003,15 +1004,10 @@ TEST(SnapFiles, ASettingChangedWhileTheSetIsBuiltAsideReachesNoneOfThatBuild) {
   Machine.ProfilerPresent = -1;
   InstallEditLinks();
   WriteManyOfEveryKind(s);
-  const auto fresh = [] {
-    ForgetSnapOutlines();
-    BuildSnapFiles(1, 3);
-    return ReadMainSet();
-  };
   Material.CutDirection = 1;
-  const ReadSet turned = fresh();
+  const ReadSet turned = MainSetFromNothing();
   Material.CutDirection = 0;
-  const ReadSet plain = fresh();
+  const ReadSet plain = MainSetFromNothing();
   ASSERT_FALSE(turned == plain);
   MarkSnapFilesStale(1, 3);
   ASSERT_TRUE(SnapFilesBuildingAside(1));
@@ -1049,12 +1045,7 @@ TEST(SnapFiles, ASetBuiltAsideIsNotTakenOnceTheSettingsItWasBuiltWithChanged) {
       s.Add(rectangle);
       s.Add(Shape(core::TypeObround, "Obround", 100, 100, 40, 10, 3, 0, -1));
       for (int k = 0; k < 200; ++k) s.Add(canvastest::Punch(static_cast<float>(500 + k % 20), static_cast<float>(k / 20)));
-      const auto fresh = [] {
-        ForgetSnapOutlines();
-        BuildSnapFiles(1, 3);
-        return ReadMainSet();
-      };
-      const ReadSet before = fresh();
+      const ReadSet before = MainSetFromNothing();
       if (when == 2) {
         MarkSnapFilesChanged(1, 3);
         AwaitBuiltAside();
@@ -1065,7 +1056,7 @@ TEST(SnapFiles, ASetBuiltAsideIsNotTakenOnceTheSettingsItWasBuiltWithChanged) {
       }
       c.change();
       const ReadSet read = ReadMainSet();
-      const ReadSet now = fresh();
+      const ReadSet now = MainSetFromNothing();
       ASSERT_FALSE(now == before) << "the change changes the set";
       EXPECT_TRUE(read == now);
     }
@@ -1166,9 +1157,7 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
       // Clicks over the drawing's left part, through the set's grids.
       std::vector<Snapped> clicks;
       for (int k = 0; k < 400; ++k) clicks.push_back(SnapOn(SnapFiles(1), 7.3 + 19.1 * (k % 40), 11.7 + 97.9 * (k / 40)));
-      ForgetSnapOutlines();
-      BuildSnapFiles(1, 3);
-      EXPECT_TRUE(read == ReadMainSet());
+      EXPECT_TRUE(read == MainSetFromNothing());
       for (int k = 0; k < 400; ++k)
         ASSERT_EQ(clicks[static_cast<std::size_t>(k)], SnapOn(SnapFiles(1), 7.3 + 19.1 * (k % 40), 11.7 + 97.9 * (k / 40)))
             << "click " << k;
@@ -1196,9 +1185,7 @@ TEST(SnapFiles, ABuildOfTheDrawingARecordLargerKeepsThePiecesWhereTheyWere) {
   EXPECT_EQ(SnapFiles(1).ToolPoints.data(), tool);
   EXPECT_GT(SnapFiles(1).ToolPoints.size(), pieces);
   const ReadSet kept = ReadMainSet();
-  ForgetSnapOutlines();
-  BuildSnapFiles(1, 3);
-  EXPECT_TRUE(kept == ReadMainSet());
+  EXPECT_TRUE(kept == MainSetFromNothing());
 }
 
 // A build aside from nothing after an Ok writes its pieces in the memory of
