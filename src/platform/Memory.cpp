@@ -16,13 +16,23 @@ namespace platform {
 #if defined(__linux__)
 namespace {
 
+// The size of the system's memory pages.
+std::uintptr_t SystemPageSize() {
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
+  return page;
+}
+
 // Gives `advice` for the pages of `page` bytes (a power of two) that lie
-// wholly inside the block.
-void AdviseWholePages(void* data, std::size_t bytes, std::uintptr_t page, int advice) {
+// wholly inside the block; with a `piece`, that many bytes of them at a
+// time, each call holding the process's address space only for its piece.
+void AdviseWholePages(void* data, std::size_t bytes, std::uintptr_t page, int advice, std::uintptr_t piece = 0) {
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (start + page - 1) & ~(page - 1);
   const std::uintptr_t last = (start + bytes) & ~(page - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, advice);
+  if (last <= first) return;
+  const std::uintptr_t step = piece == 0 ? last - first : piece;
+  for (std::uintptr_t at = first; at < last; at += step)
+    madvise(reinterpret_cast<void*>(at), std::min(step, last - at), advice);
 }
 
 }  // namespace
@@ -40,10 +50,9 @@ void PreferLargePages(void* data, std::size_t bytes) {
 
 void PopulatePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
   // Only the whole pages inside the block: a page it shares with other
   // memory takes its fault as it would have.
-  AdviseWholePages(data, bytes, page, MADV_POPULATE_WRITE);
+  AdviseWholePages(data, bytes, SystemPageSize(), MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;
@@ -52,16 +61,10 @@ void PopulatePages(void* data, std::size_t bytes) {
 
 void ReleasePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_DONTNEED)
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
-  // Each piece holds the address space a fraction of a millisecond.
-  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
   // Only the whole pages inside the block: a page it shares with other
-  // memory keeps its bytes.
-  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (start + bytes) & ~(page - 1);
-  for (std::uintptr_t at = first; at < last; at += kPiece)
-    madvise(reinterpret_cast<void*>(at), std::min(kPiece, last - at), MADV_DONTNEED);
+  // memory keeps its bytes. Each piece holds the address space a fraction
+  // of a millisecond.
+  AdviseWholePages(data, bytes, SystemPageSize(), MADV_DONTNEED, std::uintptr_t{4} << 20);
 #else
   (void)data;
   (void)bytes;
@@ -87,7 +90,7 @@ void PageBlock::Swap(PageBlock& o) noexcept {
 
 bool PageBlock::Reserve(std::size_t bytes) {
   if (bytes <= capacity_) return true;
-  static const std::size_t page = static_cast<std::size_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
+  const std::size_t page = SystemPageSize();
   const std::size_t size = (bytes + page - 1) / page * page;
   void* moved = data_ == nullptr ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                  : ::mremap(data_, capacity_, size, MREMAP_MAYMOVE);
