@@ -1012,14 +1012,11 @@ bool BuildsAside(workfiles::RecordStore& store) {
   core::ReadEntity(raw, header);
   if (header.StatusCode >= 500) return false;
   const std::vector<core::RecordBox>& boxes = store.Boxes();
-  const auto fromLibrary = [](const core::RecordBox& box) {
-    return box.Type == core::TypeCustomShape || box.ToolLetter == 'U';
-  };
+  const auto fromLibrary = [](const core::RecordBox& box) { return workfiles::RecordKinds::FromLibrary(box); };
   // Where the store knows what the records after the header are and none
   // is of those kinds, only the header's box is looked at.
   const workfiles::RecordKinds* kinds = store.KnownKinds();
-  if (kinds != nullptr && !kinds->Has(core::TypeCustomShape) && !kinds->LibraryTooling)
-    return boxes.empty() || !fromLibrary(boxes.front());
+  if (kinds != nullptr && !kinds->FromLibrary()) return boxes.empty() || !fromLibrary(boxes.front());
   return std::none_of(boxes.begin(), boxes.end(), fromLibrary);
 }
 

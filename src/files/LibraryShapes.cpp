@@ -70,15 +70,14 @@ MissingLibraryShapes FindMissingLibraryShapes(platform::RecordFile& file, std::i
   // Where the store knows what its records are, a drawing with no custom
   // shape and no stored tooling has none to read.
   const workfiles::RecordKinds* kinds = store != nullptr ? store->KnownKinds() : nullptr;
-  if (kinds != nullptr && static_cast<std::size_t>(std::max(last, 0)) <= boxes->size() &&
-      !kinds->Has(core::TypeCustomShape) && !kinds->LibraryTooling)
+  if (kinds != nullptr && static_cast<std::size_t>(std::max(last, 0)) <= boxes->size() && !kinds->FromLibrary())
     return missing;
   Existing there;
   core::EntityRecord read;
   for (std::int32_t n = 2; n <= last; ++n) {
     if (boxes != nullptr && static_cast<std::size_t>(n) <= boxes->size()) {
       const core::RecordBox& box = (*boxes)[static_cast<std::size_t>(n - 1)];
-      if (box.Type != core::TypeCustomShape && box.ToolLetter != 'U') continue;
+      if (!workfiles::RecordKinds::FromLibrary(box)) continue;
     }
     const core::EntityRecord& r = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(file, n));
     if (r.Type == core::TypeCustomShape) {

@@ -94,6 +94,13 @@ struct RecordKinds {
   bool Has(std::int16_t type) const {
     return type >= 0 && type < kTypes ? Types.test(static_cast<std::size_t>(type)) : OtherTypes;
   }
+  // True when a record among them may be drawn from the shape library: a
+  // custom shape, or a stored tooling.
+  bool FromLibrary() const { return Has(core::TypeCustomShape) || LibraryTooling; }
+  // The same for the record whose box is `box`.
+  static bool FromLibrary(const core::RecordBox& box) {
+    return box.Type == core::TypeCustomShape || box.ToolLetter == 'U';
+  }
 };
 
 class RecordStore : public platform::RecordFile {
