@@ -59,9 +59,9 @@ void InstallEditLinks() {
   // wait for a rebuild of the whole drawing, and a snap before that is done
   // reads the records near its click.
   UndoHooks.BuildSnapFiles = [] { MarkSnapFilesChanged(1, 3); };
-  // An undo or redo made in place stops the build aside of the drawing it
-  // changes, and starts it again when it fails.
-  UndoHooks.StopSnapBuild = [] { return StopSnapFilesBuildAside(); };
+  // An undo or redo made in place holds the build aside of the drawing it
+  // changes while it works, and lets it go on after, made or not.
+  UndoHooks.HoldSnapBuild = [] { return HoldSnapFilesBuildAside(); };
   UndoHooks.RestartSnapBuild = [] { RestartSnapFilesBuildAside(); };
   // So does a load: the loaded drawing's snap files are built aside, not
   // before the window shows it.

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <string>
 #include <string_view>
@@ -59,6 +61,8 @@ std::int16_t gStale[2] = {0, 0};
 // Stops the build aside; what it made is freed on a thread of its own
 // (`aside`) or at once.
 void StopAside(bool aside = true);
+// Takes over the set of a build aside (see its definition).
+void TakeAside(bool wait = true);
 
 void DropSpareRoom();
 
@@ -491,12 +495,47 @@ void LetGoOf(SnapFileSet& set) {
 // the passes over a whole file take it, so no file is held only to make
 // another. Returns the number of Flip / Rotate records. With `from`, what
 // the files were made from is kept there.
-// A pass stops early once `cancel` is set (the pass is then thrown away).
-// It looks every few records, not every thousand: a load or a change that
-// stops it waits until it has looked.
+// A pass stops early once `control` is stopped (the pass is then thrown
+// away), and waits while it is held. It looks every few records, not every
+// thousand: a load or a change that stops or holds it waits until it has
+// looked.
 constexpr std::int32_t kRecordsBetweenCancelChecks = 64;
+
+// How a build on a thread of its own is stopped, or held for a while: a
+// change of the drawing made in place (an undo or redo) holds it, so that
+// the processors are the change's, and lets it go on after, from where it
+// stood, rather than throw its work away.
+class BuildControl {
+ public:
+  void Stop() {
+    const std::lock_guard<std::mutex> lock(lock_);
+    cancel_.store(true);
+    wake_.notify_all();
+  }
+  void Hold(bool held) {
+    const std::lock_guard<std::mutex> lock(lock_);
+    held_.store(held);
+    wake_.notify_all();
+  }
+  bool Stopped() const { return cancel_.load(); }
+  // On the build's thread: waits while held; true once stopped.
+  bool StopsHere() {
+    if (held_.load(std::memory_order_relaxed) && !cancel_.load(std::memory_order_relaxed)) {
+      std::unique_lock<std::mutex> lock(lock_);
+      wake_.wait(lock, [this] { return !held_.load() || cancel_.load(); });
+    }
+    return cancel_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> held_{false};
+  std::mutex lock_;
+  std::condition_variable wake_;
+};
+
 std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out, BuiltFrom* from = nullptr,
-                       const std::atomic<bool>* cancel = nullptr) {
+                       BuildControl* control = nullptr) {
   const EntityRecord& header = source.Header();
   const std::int32_t n = source.Count();
   std::vector<EntityRecord>* files[5] = {out.Copy, out.Outline, out.Crossings, out.Plain, out.Tool};
@@ -537,9 +576,15 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
   }
   std::int16_t flips = 0;
   Scratch scratch;
+  // The records decomposed are counted as the pass goes, those of a pass
+  // stopped part-way among them.
+  long told = 0;
   for (std::int32_t i = 2; i <= n; ++i) {
-    if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
-      return flips;
+    if (i % kRecordsBetweenCancelChecks == 0) {
+      gDecomposed.fetch_add(i - 2 - told, std::memory_order_relaxed);
+      told = i - 2;
+      if (control != nullptr && control->StopsHere()) return flips;
+    }
     const EntityRecord& r = source.At(i);
     if (r.Type == core::TypeFlipRotate) ++flips;
     if (from != nullptr && from->Updatable) {
@@ -556,7 +601,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
     AddRecord(out, r, i <= pointLimit, scratch);
   }
   if (from != nullptr && !from->Updatable) from->Hashes = {};
-  gDecomposed.fetch_add(std::max<long>(0, n - 1), std::memory_order_relaxed);
+  gDecomposed.fetch_add(std::max<long>(0, n - 1 - told), std::memory_order_relaxed);
   for (std::size_t k = 1; k < 5; ++k)
     if (files[k] != nullptr) CloseCount(*files[k]);
   for (std::vector<SnapPiece>* f : pieceFiles)
@@ -595,10 +640,10 @@ void ForgetMadeFromPoints(SnapFileSet& s) {
 }
 
 // Makes the pieces of a set from `source` (`recordCount` records), with
-// the point files of `set` (flags as BuildSnapFiles); false when `cancel`
+// the point files of `set` (flags as BuildSnapFiles); false when `control`
 // stopped it.
 bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t set, SnapSource& source,
-             std::int32_t recordCount, const std::atomic<bool>* cancel) {
+             std::int32_t recordCount, BuildControl* control) {
   // The point and crossing files' memory is kept from build to build; the
   // whole files, which no snap reads, are made when asked for.
   s.Window = window;
@@ -617,8 +662,8 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   s.PlainFromTool = sinks.PlainFromTool = plain && tool && !source.Expanded();
   s.HeldGroups.clear();
   sinks.Groups = &s.HeldGroups;
-  s.FlipCount = MakeFiles(source, window, sinks, &from, cancel);
-  if (cancel != nullptr && cancel->load()) return false;
+  s.FlipCount = MakeFiles(source, window, sinks, &from, control);
+  if (control != nullptr && control->Stopped()) return false;
   if (!plain) Release(s.PlainPoints);
   if (!tool) Release(s.ToolPoints);
   s.HasPlain = plain;
@@ -709,9 +754,9 @@ void PutPiecesInPlace(std::vector<SnapPiece>& file, SnapGrid& grid, const std::v
 // dropped (every piece carries its record's number, in file order), and
 // the click search's grids are told of the pieces changed. False, with the
 // set as it was, when the change is another (the set is then built anew)
-// or `cancel` was set before anything changed.
+// or `control` was stopped before anything changed.
 bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& source, const ChangedRecords& changed,
-                const std::atomic<bool>* cancel) {
+                BuildControl* control) {
   if (!s.Built || !from.Updatable || from.Stamp != BuildStamp()) return false;
   if ((s.Window == 1 && (set & 1) != 0 && !s.HasPlain) || ((set & 2) != 0 && !s.HasTool)) return false;
   const std::int32_t m = source.Count();
@@ -733,8 +778,7 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
     const auto lo = static_cast<std::int32_t>(std::max<long>(2, first));
     const auto hi = static_cast<std::int32_t>(std::min<long>(std::min(n, m), end - 1));
     for (std::int32_t i = lo; i <= hi; ++i) {
-      if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
-        return false;
+      if (control != nullptr && i % kRecordsBetweenCancelChecks == 0 && control->StopsHere()) return false;
       const std::uint64_t hash = HashOf(source.Raw(i));
       if (hash == from.Hashes[static_cast<std::size_t>(i - 2)]) continue;
       rewritten.push_back(i);
@@ -859,7 +903,7 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
 
 struct AsideBuild {
   std::thread Thread;
-  std::atomic<bool> Cancel{false};
+  BuildControl Control;
   std::atomic<bool> Done{false};
   // What it was started on.
   std::int16_t Stale = 0;  // the set's stale flags
@@ -886,6 +930,13 @@ struct AsideBuild {
   BuiltFrom LeftFrom;
   // Which build this is, for the start that follows its mark.
   unsigned long Serial = 0;
+  // Held by a command that changes the drawing (see HoldAside); main
+  // thread only.
+  bool Held = false;
+  // The drawing changed while it ran: once done it is taken and brought up
+  // to date from the records written since it started (see FollowSoon);
+  // main thread only.
+  bool Follow = false;
 };
 std::unique_ptr<AsideBuild> gAside;
 unsigned long gAsideSerial = 0;
@@ -897,16 +948,16 @@ void RunAside(AsideBuild& job) {
   job.LeftFrom = BuiltFrom{};
   SnapSource source(job.File, job.RecordCount);
   const std::int16_t set = static_cast<std::int16_t>(job.Stale & 3);
-  bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, job.Range, &job.Cancel);
-  if (!made && !job.Cancel.load()) {
+  bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, job.Range, &job.Control);
+  if (!made && !job.Control.Stopped()) {
     job.Touched = true;
     SnapSource fresh(job.File, job.RecordCount);
-    made = MakeSet(job.Set, job.From, 1, set, fresh, job.RecordCount, &job.Cancel);
+    made = MakeSet(job.Set, job.From, 1, set, fresh, job.RecordCount, &job.Control);
   }
   if (made) NoteStoreOf(job.From, job.Path, job.Changes);
   job.File.Close();
-  if (made && !job.Cancel.load()) BuildSnapGrids(job.Set);
-  job.Made = made && !job.Cancel.load();
+  if (made && !job.Control.StopsHere()) BuildSnapGrids(job.Set);
+  job.Made = made && !job.Control.Stopped();
   ReadSettingsFrom(nullptr);
   job.Done.store(true, std::memory_order_release);
 }
@@ -977,7 +1028,8 @@ void FreeSpareRoom() {
 
 void StopAside(bool aside) {
   if (!gAside) return;
-  gAside->Cancel.store(true);
+  gAside->Held = false;
+  gAside->Control.Stop();
   if (gAside->Thread.joinable()) gAside->Thread.join();
   // An update stopped gives its set back, to be brought up to date by the
   // next.
@@ -1025,7 +1077,7 @@ bool BuildsAside(workfiles::RecordStore& store) {
 // built when it is read.
 void StartAsideThread() {
   AsideBuild* running = gAside.get();
-  if (running == nullptr || running->Thread.joinable() || running->Done.load()) return;
+  if (running == nullptr || running->Held || running->Thread.joinable() || running->Done.load()) return;
   try {
     running->Thread = std::thread([running] { RunAside(*running); });
   } catch (const std::system_error&) {
@@ -1075,8 +1127,75 @@ void StartAside() {
   });
 }
 
-// True while a build aside runs that is not done yet.
-bool AsideRunning() { return gAside && !gAside->Done.load(std::memory_order_acquire); }
+// True while a build aside runs that is not done yet, not held by a
+// command, or is done and is to be brought up to date with the changes
+// made while it ran.
+bool AsideRunning() {
+  return gAside && !gAside->Held && (gAside->Follow || !gAside->Done.load(std::memory_order_acquire));
+}
+
+// A change about to be made to the drawing in place (an undo or redo)
+// holds the build aside where it stands: its thread waits at its next look, so
+// that the command and its redraw have the processors. False when no build
+// is under way.
+bool HoldAside() {
+  if (!gAside || gAside->Done.load(std::memory_order_acquire)) return false;
+  gAside->Held = true;
+  gAside->Control.Hold(true);
+  return true;
+}
+
+// The build held goes on, from where it stood, once the window's pending
+// events (the command's paint among them) have run.
+void LetHeldAsideGoOn() {
+  if (!gAside || !gAside->Held) return;
+  gAside->Held = false;
+  platform::CallLater(0, [serial = gAside->Serial] {
+    if (!gAside || gAside->Serial != serial || gAside->Held) return;
+    gAside->Control.Hold(false);
+    StartAsideThread();
+  });
+}
+
+// How often the event loop looks whether a build that went on through a
+// change is done, to bring it up to date aside.
+constexpr int kFollowCheckMs = 20;
+
+// Looks from the event loop, never waiting, until the build aside that a
+// change let go on is done; it is then taken, and the records written
+// since it started are brought up to date aside.
+void FollowSoon(unsigned long serial) {
+  platform::CallLater(kFollowCheckMs, [serial] {
+    if (!gAside || gAside->Serial != serial || !gAside->Follow) return;
+    if (!gAside->Done.load(std::memory_order_acquire)) {
+      FollowSoon(serial);
+      return;
+    }
+    TakeAside(/*wait=*/false);
+    if (!gAside && gStale[0] != 0) StartAside();
+  });
+}
+
+// A change of the drawing (an Ok, an undo) while a build aside runs for it
+// under the settings as they stand: the build goes on rather than start
+// again from nothing, and is brought up to date after. The records it
+// reads may be those before the change or after it: every record written
+// since it started is looked at again then. False when there is no such
+// build, or it makes fewer of the set's files than asked for.
+bool GoOnThroughChange(std::int16_t set) {
+  if (!gAside || gAside->Done.load(std::memory_order_acquire) || gAside->Control.Stopped()) return false;
+  workfiles::RecordStore& store = WorkFiles.Main;
+  if (!store.IsOpen() || store.Path() != gAside->Path || BuildStamp() != gAside->Stamp ||
+      (set & 3 & ~gAside->Stale) != 0)
+    return false;
+  gStale[0] = static_cast<std::int16_t>(gAside->Stale | 8);
+  if (!gAside->Follow) {
+    gAside->Follow = true;
+    FollowSoon(gAside->Serial);
+  }
+  LetHeldAsideGoOn();
+  return true;
+}
 
 // Takes over the set of a build aside, waiting for it (or only when it is
 // done already, without `wait`). A set made under the settings as they
@@ -1085,14 +1204,20 @@ bool AsideRunning() { return gAside && !gAside->Done.load(std::memory_order_acqu
 // piece); when the drawing has changed since, it stays stale and is
 // brought up to date from the records written since. A set made under
 // other settings, or a build stopped, leaves the set stale, built anew.
-void TakeAside(bool wait = true) {
+void TakeAside(bool wait) {
   if (!gAside || (!wait && !gAside->Done.load(std::memory_order_acquire))) return;
+  if (gAside->Held) {
+    gAside->Held = false;
+    gAside->Control.Hold(false);
+  }
   StartAsideThread();
   if (gAside->Thread.joinable()) gAside->Thread.join();
   const std::unique_ptr<AsideBuild> job = std::move(gAside);
   workfiles::RecordStore& store = WorkFiles.Main;
+  // A build that went on through a change is taken as one made before it.
   const bool made = job->Made && store.IsOpen() && store.Path() == job->Path && BuildStamp() == job->Stamp &&
-                    gStale[0] == job->Stale && platform::FileExists(Work.DrawMainStem + ".drw");
+                    (gStale[0] == job->Stale || (job->Follow && gStale[0] == (job->Stale | 8))) &&
+                    platform::FileExists(Work.DrawMainStem + ".drw");
   if (!made) return;
   std::vector<std::pair<long, long>> writes;
   const bool current = MainSession.RecordCount == job->RecordCount &&
@@ -1254,9 +1379,10 @@ void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
   if (window != 1 && window != 2) return;
   const int slot = SlotOf(window);
   if (window == 1) TakeAside(/*wait=*/false);
+  const bool goesOn = window == 1 && GoOnThroughChange(set);
   gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 8);
   DeleteFiles(window);
-  if (window == 1) StartAside();
+  if (window == 1 && !goesOn) StartAside();
 }
 
 bool SnapFilesBuildingAside(std::int16_t window) { return window == 1 && AsideRunning(); }
@@ -1267,7 +1393,19 @@ bool StopSnapFilesBuildAside() {
   return true;
 }
 
-void RestartSnapFilesBuildAside() { StartAside(); }
+bool HoldSnapFilesBuildAside() {
+  if (HoldAside()) return true;
+  // A build done is kept, not dropped: the change brings it up to date.
+  TakeAside(/*wait=*/false);
+  return false;
+}
+
+void RestartSnapFilesBuildAside() {
+  if (gAside && gAside->Held)
+    LetHeldAsideGoOn();
+  else
+    StartAside();
+}
 
 namespace {
 

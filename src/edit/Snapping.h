@@ -222,8 +222,16 @@ bool SnapFilesBuildingAside(std::int16_t window);
 // (the drawing it reads is about to be replaced); true when there was one.
 // The set stays marked stale.
 bool StopSnapFilesBuildAside();
-// Starts the main window's build aside again for a set still marked stale
-// (after a replacement of the drawing that did not take place).
+// Holds the main window's build aside where it stands, when one is under
+// way (true then): a change of the drawing is about to be made in place,
+// and its redraw is to have the processors. The change's mark lets it go
+// on (MarkSnapFilesChanged), and it is brought up to date from the records
+// written since it started, rather than built again from nothing. A build
+// done is taken over (false).
+bool HoldSnapFilesBuildAside();
+// Starts the main window's build aside again for a set still marked stale,
+// or lets the build held go on (after a replacement or change of the
+// drawing that did not take place).
 void RestartSnapFilesBuildAside();
 // The pieces, with those of `set` (flags as BuildSnapFiles), of the main
 // drawing's records whose boxes lie near (x, y), in file order: every
@@ -241,7 +249,8 @@ void MakeSnapSetOf(const std::vector<core::EntityRecord>& records, std::int16_t 
 void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, double& best, double& bestX,
                double& bestY);
 // The records the builds and updates of the sets have decomposed so far in
-// this run: a change costs the set the records it changed.
+// this run, those of builds stopped part-way among them (counted as they
+// go): a change costs the set the records it changed.
 long SnapRecordsDecomposed();
 // Builds the click search's grids of a set now, as its first search would.
 void BuildSnapGrids(const SnapFileSet& set);

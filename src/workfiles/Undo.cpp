@@ -175,9 +175,9 @@ bool Restore(EditSession& s, bool undo) {
     if (!outcome.LastSaveSucceeded) return false;
   }
   if (undo ? !files.CanUndo() : files.RedoStack().empty()) return false;
-  // The snap files built aside for the drawing as it is would be thrown
-  // away once it changes, and take the processors the redraw works on.
-  const bool snapBuildStopped = s.CarriesDrawing && UndoHooks.StopSnapBuild && UndoHooks.StopSnapBuild();
+  // The snap files built aside for the drawing as it is would take the
+  // processors the redraw works on: their build waits meanwhile.
+  const bool snapBuildStopped = s.CarriesDrawing && UndoHooks.HoldSnapBuild && UndoHooks.HoldSnapBuild();
   const std::int16_t savedBefore = Drawing.DrawingSaved;
   const auto afterWrite = [&s] {
     TakeWorkHeader(s);

@@ -39,11 +39,12 @@
 struct UndoHookSet {
   // BuildSnapFiles of the main window with set 3.
   std::function<void()> BuildSnapFiles;
-  // Stops the main window's build of its snap files aside, when one was
-  // started (true then): an undo or redo made in place changes the drawing
-  // it reads, and the build would take the processors the redraw works on.
-  // RestartSnapBuild starts it again when the undo or redo is not made.
-  std::function<bool()> StopSnapBuild;
+  // Holds the main window's build of its snap files aside, when one is
+  // under way (true then): an undo or redo made in place changes the
+  // drawing it reads, and the build would take the processors the redraw
+  // works on. The change's BuildSnapFiles lets it go on, brought up to date
+  // after; RestartSnapBuild lets it go on when the undo or redo is not made.
+  std::function<bool()> HoldSnapBuild;
   std::function<void()> RestartSnapBuild;
   // Loads the settings of a material by name (SelectMaterial), and sets the
   // main window's caption from the material title.

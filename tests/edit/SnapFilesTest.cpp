@@ -951,13 +951,12 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   ExpectBuiltAsideAsFromNothing();
 }
 
-// An undo or redo made in place stops the build aside of the drawing it
-// changes before it draws the drawing it brought back (the set would be
-// thrown away, and the build would take the processors the redraw works
-// on), and builds that drawing's set aside after; one that fails starts
-// the build of the drawing that stays again, and the set is the one a
-// build from nothing gives.
-TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
+// An undo or redo made in place holds the build aside of the drawing it
+// changes while it draws the drawing it brought back (the build would take
+// the processors the redraw works on), and lets it go on after; one that
+// fails lets it go on as well, and the set is the one a build from nothing
+// gives.
+TEST(SnapFiles, AnUndoHoldsTheBuildAsideOfTheDrawingItChanges) {
   CanvasSession s(4000, 4000);
   PunchingMachine();
   InstallEditLinks();
@@ -992,6 +991,39 @@ TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
   EXPECT_EQ(s.Record(2).Points[4].Y, undone.Y);
   EXPECT_TRUE(SnapFilesBuildingAside(1));
   ExpectBuiltAsideAsFromNothing();
+}
+
+// An Ok and an undo that come while the set is built from nothing aside
+// let that build go on, and the set is then brought up to date from the
+// records they wrote: the drawing's records are decomposed once, not once
+// for each change that came while the build ran, and the set is the one a
+// build from nothing gives.
+TEST(SnapFiles, ChangesWhileTheSetIsBuiltAsideLetTheBuildGoOn) {
+  for (const bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "an Ok and its undo" : "an Ok");
+    CanvasSession s(4000, 4000);
+    PunchingMachine();
+    InstallEditLinks();
+    const std::vector<EntityRecord> records = WriteManyOfEveryKind(s);
+    const long before = SnapRecordsDecomposed();
+    SaveRestoreCopy();
+    ASSERT_TRUE(SnapFilesBuildingAside(1));
+    // The build has begun on its thread, and is far from done.
+    for (int k = 0; k < 5000 && SnapRecordsDecomposed() == before; ++k) {
+      platform::YieldToEvents();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_GT(SnapRecordsDecomposed(), before);
+    ASSERT_TRUE(SnapFilesBuildingAside(1));
+    Ok(s, [&] { s.Add(canvastest::Punch(40, 40)); });
+    if (undo) UndoOrRedo(1);
+    ExpectBuiltAsideAsFromNothing();
+    // The build from nothing read every record once, the update the few
+    // records the changes wrote (the check's own build from nothing aside).
+    const long drawn = static_cast<long>(records.size()) - 1;
+    const long aside = SnapRecordsDecomposed() - before - (MainSession.RecordCount - 1);
+    EXPECT_LE(aside, drawn + 4) << "records decomposed more than once";
+  }
 }
 
 // A setting the outlines depend on, changed at once after the set's build
