@@ -754,6 +754,7 @@ void RecordStore::KeepSecondName() {
   if (copyAside_ && copyAside_->Source() == of) return;
   DropCopyAside();
   copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
+  ++copiesAside_;
 }
 
 void RecordStore::FinishCopyAside() {

@@ -235,6 +235,10 @@ class RecordStore : public platform::RecordFile {
   // Counts the writes that failed (a full disk): a change during which it
   // moved was cut short.
   unsigned long FailedWrites() const { return failedWrites_; }
+  // Counts the copies of the file the store has started making aside (on
+  // a thread of their own), for a second name to keep or an outside name
+  // to be left.
+  unsigned long CopiesAsideStarted() const { return copiesAside_; }
   // The CPU the last thread that wrote flags aside wrote its first run on
   // (-1 before any): it goes to one other than the CPU of the walk that
   // hands it the runs, where the process has two or so.
@@ -524,6 +528,7 @@ class RecordStore : public platform::RecordFile {
   // The copy of the open file made on a thread of its own, for its second
   // name (KeepSecondName).
   std::unique_ptr<platform::FileCopyAside> copyAside_;
+  unsigned long copiesAside_ = 0;
   // The name of the store's copies of its file: the file's name and ".own",
   // or, while another store holds that, with a number added.
   const std::string& OwnName();
