@@ -364,6 +364,83 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
   }
 }
 
+// A file opened under a name the store did not give it (a drawing loaded
+// as the work file) and given a second name by the store (the session's
+// base): the copies made aside once the name is given are all the store
+// makes. Once they are done, the first write finds the store's file and
+// the name given each a file of its own, with no copy made then, and the
+// outside name keeps its bytes and its file. A second name alone, with no
+// outside one, takes a single copy.
+TEST(RecordStore, TheCopiesAsideForAnOutsideNameAndANameGivenAreAllTheFirstWriteNeeds) {
+  testsupport::TempFolder folder;
+  const std::string outside = folder.path().string() + "/outside.drw";
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string base = platform::ResolvePath(folder.path().string() + "/base.drw");
+  std::vector<core::EntityRecord> records;
+  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+  {
+    RecordStore maker;
+    ASSERT_TRUE(maker.Open(outside, kLength));
+    ASSERT_TRUE(maker.WriteRecords(1, records));
+  }
+  const std::string before = ReadWholeFile(outside);
+  const platform::FileIdentity outsideFile = platform::IdentityOfPath(platform::ResolvePath(outside));
+  ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
+  for (const bool waitedFor : {true, false}) {
+    SCOPED_TRACE(waitedFor ? "the copies waited for" : "the copies put in as the event loop asks");
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_EQ(store.OutsideNames(), 1);
+    ASSERT_TRUE(store.LinkCopy(base));
+    store.KeepSecondName();
+    store.FinishCopyAside();
+    const unsigned long started = store.CopiesAsideStarted();
+    EXPECT_GE(started, 1u);
+    if (!waitedFor) EXPECT_TRUE(store.OwnFileFromCopiesAside(/*wait=*/false));
+    ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+    EXPECT_EQ(store.CopiesAsideStarted(), started) << "the first write made a copy of its own";
+    EXPECT_EQ(store.OutsideNames(), 0);
+    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(path));
+    const platform::FileIdentity given = platform::IdentityOfPath(base);
+    EXPECT_NE(work.Inode, given.Inode);
+    EXPECT_NE(work.Inode, outsideFile.Inode);
+    EXPECT_NE(given.Inode, outsideFile.Inode);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(outside)), 1);
+    EXPECT_TRUE(ReadWholeFile(outside) == before);
+    EXPECT_TRUE(ReadWholeFile(base) == before);
+    EXPECT_EQ(store.Record(2).Params[1], 20.0f);
+    EXPECT_FALSE(platform::FileExists(path + ".own"));
+    EXPECT_FALSE(platform::FileExists(path + ".own2"));
+    // A later write copies nothing either.
+    ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
+    EXPECT_EQ(store.CopiesAsideStarted(), started);
+    EXPECT_TRUE(ReadWholeFile(base) == before);
+    store.Close();
+    // The work file a name of the outside file again, for the next round.
+    ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(path)));
+    ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
+  }
+  // A name given alone: one copy, which the next write takes.
+  RecordStore store;
+  ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(outside)));
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_EQ(store.OutsideNames(), 0);
+  ASSERT_TRUE(store.LinkCopy(base));
+  store.KeepSecondName();
+  store.FinishCopyAside();
+  EXPECT_EQ(store.CopiesAsideStarted(), 1u);
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  EXPECT_EQ(store.CopiesAsideStarted(), 1u);
+  EXPECT_TRUE(ReadWholeFile(base) == before);
+  EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+  EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+  store.Close();
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  EXPECT_FALSE(platform::FileExists(path + ".own2"));
+}
+
 namespace {
 
 // `store` opened on `path` and given two records, where no copy of its file
