@@ -596,25 +596,44 @@ bool RecordStore::WriteHeldRecords(const std::string& hostPath) const {
   return ok;
 }
 
-const std::string& RecordStore::OwnName() {
-  const std::string base = path_ + ".own";
-  if (!ownName_.empty() && ownName_.compare(0, base.size(), base) == 0) return ownName_;
-  ReleaseOwnName();
+namespace {
+
+// A copy name of the file at `path` held in `held` (the name itself), taken
+// from the names no store holds when `held` holds none of that file.
+const std::string& HoldCopyName(const std::string& path, std::string& held) {
+  const std::string base = path + ".own";
+  if (!held.empty() && held.compare(0, base.size(), base) == 0) return held;
   OwnNames& names = HeldOwnNames();
   const std::lock_guard<std::mutex> lock(names.Lock);
+  if (!held.empty()) names.Held.erase(held);
   std::string name = base;
   for (int n = 2; names.Held.count(name) != 0; ++n) name = base + std::to_string(n);
   names.Held.insert(name);
-  ownName_ = name;
-  return ownName_;
+  held = name;
+  return held;
+}
+
+void ReleaseCopyName(std::string& held) {
+  if (held.empty()) return;
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  names.Held.erase(held);
+  held.clear();
+}
+
+}  // namespace
+
+const std::string& RecordStore::OwnName() { return HoldCopyName(path_, ownName_); }
+
+const std::string& RecordStore::PairName() {
+  // Taken after the first, so that the two differ.
+  OwnName();
+  return HoldCopyName(path_, pairName_);
 }
 
 void RecordStore::ReleaseOwnName() {
-  if (ownName_.empty()) return;
-  OwnNames& names = HeldOwnNames();
-  const std::lock_guard<std::mutex> lock(names.Lock);
-  names.Held.erase(ownName_);
-  ownName_.clear();
+  ReleaseCopyName(ownName_);
+  ReleaseCopyName(pairName_);
 }
 
 bool RecordStore::MakeOwnFile() {
@@ -630,6 +649,9 @@ bool RecordStore::MakeOwnFile() {
   // aside of this very file, as it stands, serves as that copy.
   const std::string scratch = OwnName();
   bool copied = false;
+  // The second copy was for names given that no longer share the file
+  // with an outside name: one copy serves.
+  DropPairAside();
   if (copyAside_) {
     const platform::FileIdentity held = FileAsHeld();
     copied = copyAside_->Wait() && copyAside_->Source() == held && copyAside_->Target() == scratch &&
@@ -693,7 +715,7 @@ bool RecordStore::OwnFileFromCopiesAside(bool wait) {
   }
   const platform::FileIdentity held = FileAsHeld();
   if (!copyAside_ || !(copyAside_->Source() == held)) return true;
-  if (!wait && !copyAside_->Ended()) return false;
+  if (!wait && !(copyAside_->Ended() && (!pairAside_ || pairAside_->Ended()))) return false;
   if (MakeOwnFile()) {
     identity_ = file_.Identity();
     identity_.Size = HeldFileSize();
@@ -706,36 +728,70 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
   if (OutsideNames() <= 0) return true;
   const platform::FileIdentity held = FileAsHeld();
   std::string copy = OwnName();
+  // With names given, the second copy made beside the first, for the
+  // store's path: those names keep the first.
+  std::string own;
   // A copy of the file loaded made after another program wrote it (or
   // while it did) is not taken: the records held, as they were loaded, are
-  // written in its place. The content is looked at once the copy has ended,
-  // so that a write during the copy is seen.
+  // written in its place. The content is looked at once the copies have
+  // ended, so that a write during them is seen.
   if (OutsideWritten()) {
     DropCopyAside();
     if (!WriteHeldRecords(copy)) return true;
   } else {
-    if (!copyAside_ || !(copyAside_->Source() == held)) KeepSecondName();
-    if (!copyAside_ || (!wait && !copyAside_->Ended())) return !copyAside_;
+    if (!CopiesAsideOf(held)) KeepSecondName();
+    if (!copyAside_) return true;
+    if (!wait && !(copyAside_->Ended() && (!pairAside_ || pairAside_->Ended()))) return false;
     copy = copyAside_->Target();
     const bool copied = copyAside_->Wait() && copyAside_->Source() == held && copy == OwnName();
     copyAside_.reset();
+    if (pairAside_) {
+      own = pairAside_->Target();
+      if (!pairAside_->Wait() || !(pairAside_->Source() == held) || own != PairName()) {
+        platform::DeleteFile(own);
+        own.clear();
+      }
+      pairAside_.reset();
+    }
     if (!copied || OutsideWritten()) {
       platform::DeleteFile(copy);
       copy = OwnName();
-      if (!OutsideWritten() || !WriteHeldRecords(copy)) return true;
+      if (OutsideWritten()) {
+        if (!own.empty()) platform::DeleteFile(own);
+        own.clear();
+        if (!WriteHeldRecords(copy)) return true;
+      } else {
+        // The second copy, where it was made, serves alone.
+        if (own.empty()) return true;
+        copy = own;
+        own.clear();
+      }
     }
   }
   // Each name given, then the store's path, takes the copy by an exchange
   // (a rename over a file would have the system write the copy out to the
   // disk first); the name the old file keeps aside then goes. A name that
-  // cannot be moved keeps the file it has: the next write moves it.
+  // cannot be moved keeps the file it has: the next write moves it. With
+  // a second copy for the store's path, the names given keep the first:
+  // the last of them takes it under its scratch name, which the old file
+  // then leaves, and the store's path takes the second, so that each is a
+  // file of its own.
   std::vector<std::string> names;
   for (const std::string& name : givenNames_)
     if (NamesOpenFile(name)) names.push_back(name);
-  for (const std::string& name : names) {
-    const std::string aside = platform::NewAsideName(name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!own.empty() && i + 1 == names.size()) {
+      PutInPlace(copy, names[i]);
+      copy.clear();
+      break;
+    }
+    const std::string aside = platform::NewAsideName(names[i]);
     if (!platform::LinkFile(copy, aside)) continue;
-    PutInPlace(aside, name);
+    PutInPlace(aside, names[i]);
+  }
+  if (!own.empty()) {
+    if (!copy.empty()) platform::DeleteFile(copy);
+    copy = own;
   }
   if (!TakeCopyAsFile(copy)) return true;
   identity_ = file_.Identity();
@@ -746,26 +802,57 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
   return true;
 }
 
+bool RecordStore::CopiesAsideOf(const platform::FileIdentity& held) const {
+  if (!copyAside_ || !(copyAside_->Source() == held)) return false;
+  return !PairWanted() || (pairAside_ && pairAside_->Source() == held);
+}
+
+bool RecordStore::PairWanted() const {
+  if (OutsideNames() <= 0) return false;
+  return std::any_of(givenNames_.begin(), givenNames_.end(), [this](const std::string& n) { return NamesOpenFile(n); });
+}
+
 void RecordStore::KeepSecondName() {
   SettleAside();
   if (!file_.IsOpen()) return;
   const platform::FileIdentity of = FileAsHeld();
   // A copy under way of the file as it stands serves.
-  if (copyAside_ && copyAside_->Source() == of) return;
-  DropCopyAside();
-  copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
+  if (!copyAside_ || !(copyAside_->Source() == of)) {
+    DropCopyAside();
+    copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
+    ++copiesAside_;
+  }
+  // The file shared with an outside name and with names given: both are to
+  // leave it, each for a file of its own, so the second copy is made at
+  // once beside the first.
+  if (!PairWanted()) {
+    DropPairAside();
+  } else if (!pairAside_ || !(pairAside_->Source() == of)) {
+    DropPairAside();
+    pairAside_ = std::make_unique<platform::FileCopyAside>(path_, PairName(), of.Size);
+    ++copiesAside_;
+  }
 }
 
 void RecordStore::FinishCopyAside() {
   SettleAside();
   if (copyAside_) copyAside_->Wait();
+  if (pairAside_) pairAside_->Wait();
 }
 
 void RecordStore::DropCopyAside() {
+  DropPairAside();
   if (!copyAside_) return;
   copyAside_->Wait();
   platform::DeleteFile(copyAside_->Target());
   copyAside_.reset();
+}
+
+void RecordStore::DropPairAside() {
+  if (!pairAside_) return;
+  pairAside_->Wait();
+  platform::DeleteFile(pairAside_->Target());
+  pairAside_.reset();
 }
 
 bool RecordStore::OwnFileBeforeWrite() {

@@ -28,8 +28,10 @@
 // A file opened with a name the store did not give it (a drawing loaded
 // whose bytes the load left as they were, its work file that drawing under
 // a second name) leaves it whole, with the names the store gave it, once
-// a copy made aside is ready (`LeaveOutsideNames`), or before the store
-// next writes it, whichever comes first. Until then that file is also the
+// the copies made aside are ready (`LeaveOutsideNames`), or before the
+// store next writes it, whichever comes first: two copies made at once,
+// one for the names given, one for the store's path, so that each is then
+// a file of its own and the next write copies nothing. Until then that file is also the
 // drawing's, which another program may write: where its content is no
 // longer as loaded (one look at its identity, size and modification time),
 // nothing is copied from it, and the store's file and base are written
@@ -235,6 +237,10 @@ class RecordStore : public platform::RecordFile {
   // Counts the writes that failed (a full disk): a change during which it
   // moved was cut short.
   unsigned long FailedWrites() const { return failedWrites_; }
+  // Counts the copies of the file the store has started making aside (on
+  // a thread of their own), for a second name to keep or an outside name
+  // to be left.
+  unsigned long CopiesAsideStarted() const { return copiesAside_; }
   // The CPU the last thread that wrote flags aside wrote its first run on
   // (-1 before any): it goes to one other than the CPU of the walk that
   // hands it the runs, where the process has two or so.
@@ -362,11 +368,14 @@ class RecordStore : public platform::RecordFile {
   // in the file's place before the store next writes, so that its writes
   // never reach the other name. A write that comes before the copy is
   // ready waits for it; one for which no copy can be made (a full disk)
-  // fails, counted in FailedWrites, and changes nothing. Nothing is done
-  // when the store is not open.
+  // fails, counted in FailedWrites, and changes nothing. Where the file
+  // also has an outside name (see OutsideNames), which both the store's
+  // path and the names given are to leave, each for a file of its own, two
+  // copies are made at once, one for each (see LeaveOutsideNames). Nothing
+  // is done when the store is not open.
   void KeepSecondName();
-  // Waits for a copy KeepSecondName started to be ready (it is put in place
-  // by the next write all the same).
+  // Waits for the copies KeepSecondName started to be ready (they are put
+  // in place by the next write all the same).
   void FinishCopyAside();
   // The names of the open file that the store did not give it (LinkCopy)
   // besides its own path: a drawing it was loaded from, or a user's link.
@@ -375,18 +384,21 @@ class RecordStore : public platform::RecordFile {
   // and at each name the store gave it (a session's base) becomes a copy of
   // it made aside (started here when none is under way), put in by an
   // exchange of names, so that nothing written through those names after,
-  // nor an outside writer of the other, reaches the other; the store then
-  // keeps its base's bytes as after LinkCopy (KeepSecondName). Where the
-  // file loaded was written by another program since it was loaded (see
-  // OpenDecoded), the copy is not taken: a file written from the records
-  // held takes those names instead. Without `wait`, nothing is done while
-  // the copy is under way: false then. True when it is done, or nothing is
+  // nor an outside writer of the other, reaches the other. With names
+  // given, the two copies KeepSecondName made at once go one to those
+  // names, the other to the store's path, each then a file of its own;
+  // where only one of them could be made, that one goes to all of them and
+  // the store keeps its base's bytes as after LinkCopy (KeepSecondName).
+  // Where the file loaded was written by another program since it was
+  // loaded (see OpenDecoded), no copy is taken: a file written from the
+  // records held takes those names instead. Without `wait`, nothing is
+  // done while a copy is under way: false then. True when it is done, or nothing is
   // left to do now (no outside name, or a copy that could not be made: the
   // next write makes the file its own).
   bool LeaveOutsideNames(bool wait);
   // LeaveOutsideNames, then, while the names given still share the file
-  // with the store's path, the copy KeepSecondName made put in at the path
-  // by an exchange, so that the store's file and its base are each a file
+  // with the store's path (where a single copy left the outside name), the
+  // copy KeepSecondName made put in at the path by an exchange, so that the store's file and its base are each a file
   // of its own with nothing written. Without `wait`, false while a copy it
   // needs is under way (it is to be asked again); true when done, or
   // nothing is left to do now.
@@ -501,8 +513,16 @@ class RecordStore : public platform::RecordFile {
   // other name (made its own first when it has one, however it got it);
   // false when it could not be made its own.
   bool OwnFileBeforeWrite();
-  // Drops the copy made aside, if any: waited for, its file deleted.
+  // Drops the copies made aside, if any: waited for, their files deleted.
   void DropCopyAside();
+  // The same for the second copy alone.
+  void DropPairAside();
+  // True when the file shares an outside name with names given: both are
+  // to leave it, so two copies are wanted.
+  bool PairWanted() const;
+  // True when the copies wanted of the file as it is held (`held`) are
+  // under way or made.
+  bool CopiesAsideOf(const platform::FileIdentity& held) const;
   // What the file shared with an outside name was when it was loaded
   // (OpenDecoded), while it is that file.
   platform::FileVersion loaded_;
@@ -524,11 +544,18 @@ class RecordStore : public platform::RecordFile {
   // The copy of the open file made on a thread of its own, for its second
   // name (KeepSecondName).
   std::unique_ptr<platform::FileCopyAside> copyAside_;
+  // The second copy, made at once beside the first while the file shares
+  // an outside name with names given (PairWanted): the names given take
+  // one, the store's path the other.
+  std::unique_ptr<platform::FileCopyAside> pairAside_;
+  unsigned long copiesAside_ = 0;
   // The name of the store's copies of its file: the file's name and ".own",
-  // or, while another store holds that, with a number added.
+  // or, while another store holds that, with a number added. The second
+  // copy's is another such name (PairName). Both are released together.
   const std::string& OwnName();
+  const std::string& PairName();
   void ReleaseOwnName();
-  std::string ownName_;
+  std::string ownName_, pairName_;
   // Notes the records of bytes [from, to) as changed by the write just
   // counted (`marks`: in their mark flags alone); or every record, as after
   // a reload.

@@ -216,7 +216,8 @@ TEST_F(LinkedLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
 // Once the copies made aside after the load are in, the work file and the
 // base are each a file of its own, holding the drawing as loaded, with
 // nothing written through them; a later change of the drawing's file in
-// place by another program reaches neither.
+// place by another program reaches neither. The copies are made at once:
+// once they are ready, nothing is left to wait for.
 TEST_F(LinkedLoad, TheWorkFileAndTheBaseAreFilesOfTheirOwnOnceTheCopiesAsideAreIn) {
   for (const bool waited : {false, true}) {
     SCOPED_TRACE(waited ? "the copy aside waited for first" : "put in as soon as it is ready");
@@ -228,6 +229,9 @@ TEST_F(LinkedLoad, TheWorkFileAndTheBaseAreFilesOfTheirOwnOnceTheCopiesAsideAreI
     int asked = 0;
     while (!WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/asked >= 2)) ++asked;
     EXPECT_LE(asked, 3);
+    // Both copies were made at once: once they are ready, the first ask
+    // puts them in.
+    if (waited) EXPECT_EQ(asked, 0);
     const std::string work = platform::ResolvePath(Work()), base = platform::ResolvePath(Base());
     EXPECT_EQ(platform::LinkCountOfPath(work), 1);
     EXPECT_EQ(platform::LinkCountOfPath(base), 1);

@@ -364,6 +364,157 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
   }
 }
 
+// A file opened under a name the store did not give it (a drawing loaded
+// as the work file) and given a second name by the store (the session's
+// base): the copies made aside once the name is given are all the store
+// makes. Once they are done, the first write finds the store's file and
+// the name given each a file of its own, with no copy made then, and the
+// outside name keeps its bytes and its file. A second name alone, with no
+// outside one, takes a single copy.
+TEST(RecordStore, TheCopiesAsideForAnOutsideNameAndANameGivenAreAllTheFirstWriteNeeds) {
+  testsupport::TempFolder folder;
+  const std::string outside = folder.path().string() + "/outside.drw";
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string base = platform::ResolvePath(folder.path().string() + "/base.drw");
+  std::vector<core::EntityRecord> records;
+  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+  {
+    RecordStore maker;
+    ASSERT_TRUE(maker.Open(outside, kLength));
+    ASSERT_TRUE(maker.WriteRecords(1, records));
+  }
+  const std::string before = ReadWholeFile(outside);
+  const platform::FileIdentity outsideFile = platform::IdentityOfPath(platform::ResolvePath(outside));
+  ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
+  for (const bool waitedFor : {true, false}) {
+    SCOPED_TRACE(waitedFor ? "the copies waited for" : "the copies put in as the event loop asks");
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_EQ(store.OutsideNames(), 1);
+    ASSERT_TRUE(store.LinkCopy(base));
+    store.KeepSecondName();
+    store.FinishCopyAside();
+    const unsigned long started = store.CopiesAsideStarted();
+    EXPECT_GE(started, 1u);
+    if (!waitedFor) EXPECT_TRUE(store.OwnFileFromCopiesAside(/*wait=*/false));
+    ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+    EXPECT_EQ(store.CopiesAsideStarted(), started) << "the first write made a copy of its own";
+    EXPECT_EQ(store.OutsideNames(), 0);
+    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(path));
+    const platform::FileIdentity given = platform::IdentityOfPath(base);
+    EXPECT_NE(work.Inode, given.Inode);
+    EXPECT_NE(work.Inode, outsideFile.Inode);
+    EXPECT_NE(given.Inode, outsideFile.Inode);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(outside)), 1);
+    EXPECT_TRUE(ReadWholeFile(outside) == before);
+    EXPECT_TRUE(ReadWholeFile(base) == before);
+    EXPECT_EQ(store.Record(2).Params[1], 20.0f);
+    EXPECT_FALSE(platform::FileExists(path + ".own"));
+    EXPECT_FALSE(platform::FileExists(path + ".own2"));
+    // A later write copies nothing either.
+    ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
+    EXPECT_EQ(store.CopiesAsideStarted(), started);
+    EXPECT_TRUE(ReadWholeFile(base) == before);
+    store.Close();
+    // The work file a name of the outside file again, for the next round.
+    ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(path)));
+    ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
+  }
+  // A name given alone: one copy, which the next write takes.
+  RecordStore store;
+  ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(outside)));
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_EQ(store.OutsideNames(), 0);
+  ASSERT_TRUE(store.LinkCopy(base));
+  store.KeepSecondName();
+  store.FinishCopyAside();
+  EXPECT_EQ(store.CopiesAsideStarted(), 1u);
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  EXPECT_EQ(store.CopiesAsideStarted(), 1u);
+  EXPECT_TRUE(ReadWholeFile(base) == before);
+  EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+  EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+  store.Close();
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  EXPECT_FALSE(platform::FileExists(path + ".own2"));
+}
+
+// The same where a copy cannot be made (a folder that is not empty at the
+// first copy's name or at the second's, or a full disk for both): the
+// outside name keeps its bytes and its file whatever comes, a write that
+// can make no file of its own fails, counted, and changes nothing under
+// any name, and once the copies can be made a write goes through and
+// leaves the store's file, the name given and the outside name each a file
+// of its own, with no copy beside them.
+TEST(RecordStore, WhereACopyForAnOutsideNameCannotBeMadeNoNameTakesAWriteAndNothingIsLeft) {
+  testsupport::TempFolder folder;
+  const std::string outside = folder.path().string() + "/outside.drw";
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string base = platform::ResolvePath(folder.path().string() + "/base.drw");
+  std::vector<core::EntityRecord> records;
+  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+  {
+    RecordStore maker;
+    ASSERT_TRUE(maker.Open(outside, kLength));
+    ASSERT_TRUE(maker.WriteRecords(1, records));
+  }
+  const std::string before = ReadWholeFile(outside);
+  const platform::FileIdentity outsideFile = platform::IdentityOfPath(platform::ResolvePath(outside));
+  enum class Blocked { First, Second, Disk };
+  for (const Blocked blocked : {Blocked::First, Blocked::Second, Blocked::Disk}) {
+    SCOPED_TRACE(blocked == Blocked::First    ? "the first copy's name taken"
+                 : blocked == Blocked::Second ? "the second copy's name taken"
+                                              : "a full disk");
+    ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
+    const std::string taken = path + (blocked == Blocked::First ? ".own" : ".own2");
+    if (blocked != Blocked::Disk) {
+      ASSERT_TRUE(platform::MakeFolder(taken));
+      WriteWholeFile(taken + "/x", "x");
+    }
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.LinkCopy(base));
+    // The write whose own file cannot be made: with the first copy's name
+    // taken, or with no room.
+    const bool fails = blocked != Blocked::Second;
+    {
+      std::unique_ptr<testsupport::FileSizeLimit> full;
+      if (blocked == Blocked::Disk) full = std::make_unique<testsupport::FileSizeLimit>(64 * 1024);
+      store.KeepSecondName();
+      store.FinishCopyAside();
+      const unsigned long failed = store.FailedWrites();
+      EXPECT_EQ(store.WriteRecord(2, Punch(20)), !fails);
+      EXPECT_EQ(store.FailedWrites(), failed + (fails ? 1 : 0));
+      EXPECT_TRUE(ReadWholeFile(outside) == before);
+      EXPECT_TRUE(ReadWholeFile(base) == before);
+      if (fails) {
+        EXPECT_TRUE(ReadWholeFile(path) == before);
+        EXPECT_EQ(store.Record(2).Params[1], 2.0f);
+      }
+    }
+    if (blocked != Blocked::Disk) std::filesystem::remove_all(taken);
+    if (fails) ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+    EXPECT_EQ(store.Record(2).Params[1], 20.0f);
+    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(path));
+    const platform::FileIdentity given = platform::IdentityOfPath(base);
+    EXPECT_NE(work.Inode, given.Inode);
+    EXPECT_NE(work.Inode, outsideFile.Inode);
+    EXPECT_NE(given.Inode, outsideFile.Inode);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(outside)), 1);
+    EXPECT_TRUE(ReadWholeFile(outside) == before);
+    EXPECT_TRUE(ReadWholeFile(base) == before);
+    EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(outside)), outsideFile);
+    store.Close();
+    EXPECT_FALSE(platform::FileExists(path + ".own"));
+    EXPECT_FALSE(platform::FileExists(path + ".own2"));
+    ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(path)));
+  }
+}
+
 namespace {
 
 // `store` opened on `path` and given two records, where no copy of its file
