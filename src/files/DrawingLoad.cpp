@@ -292,9 +292,12 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // Each record is decoded as it is written, into the room lent. The room
   // grows with nothing written into it: each record of it is written whole
   // as it is decoded, so building or clearing it first would fill fresh
-  // pages twice. Each thread asks for the pages of its block at once, in
-  // one call, before it decodes into them.
+  // pages twice. Each thread asks for the new pages of its block at once,
+  // in one call, before it decodes into them. The records the room lent
+  // holds already (those of the drawing before) have theirs: asking for
+  // them again would only walk them, a page at a time.
   workfiles::RecordRoom& decoded = out.Room;
+  const std::size_t held = decoded.size();
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.extend(static_cast<std::size_t>(count) - decoded.size());
   // The boxes and marks go to the store, which keeps them for every record
   // written after: room is left for the drawing to grow (room never used
@@ -403,8 +406,9 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         break;
       }
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
-      platform::PopulatePages(&decoded[static_cast<std::size_t>(first - 1)],
-                              static_cast<std::size_t>(n) * sizeof(core::EntityRecord));
+      const std::size_t fresh = std::max(static_cast<std::size_t>(first - 1), held);
+      const std::size_t end = static_cast<std::size_t>(first - 1 + n);
+      if (end > fresh) platform::PopulatePages(&decoded[fresh], (end - fresh) * sizeof(core::EntityRecord));
       const bool changed = ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged) ||
                            got != static_cast<long long>(size);
       BlockTypes& these = blockTypes[k];

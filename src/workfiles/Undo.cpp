@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "platform/Application.h"
 #include "platform/DirectFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -385,9 +386,25 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
     ShowDiskError();
   } else {
     // The base is the work file under a second name: the store's copy of
-    // its file, which its next write takes as its own, is made from now on,
-    // after what the caller did meanwhile (a load's redraw).
-    if (named && outcome.BaseLinked) WorkFiles.Main.KeepSecondName();
+    // its file, which its next write takes as its own, is made from now on.
+    // After a redraw made meanwhile (a load's) it starts once the window's
+    // pending events, the redraw's paint among them, have run: the copy's
+    // thread would take the processors from the paint, which the user
+    // waits for, and not from the copy, which no one waits for yet. It
+    // starts only on the file it was to copy: a write made before makes the
+    // file its own, and a drawing that took the work file's place since is
+    // not copied for this session.
+    if (named && outcome.BaseLinked) {
+      if (meanwhile) {
+        const std::string path = WorkFiles.Main.Path();
+        platform::CallLater(0, [path, held = platform::IdentityOfPath(path)] {
+          if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == path && platform::IdentityOfPath(path) == held)
+            WorkFiles.Main.KeepSecondName();
+        });
+      } else {
+        WorkFiles.Main.KeepSecondName();
+      }
+    }
     ShowStacks(MainSession);
     if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   }

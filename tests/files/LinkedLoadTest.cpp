@@ -23,6 +23,7 @@
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
+#include "platform/Application.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/Recovery.h"
@@ -251,6 +252,38 @@ TEST_F(LinkedLoad, TheWorkFileAndTheBaseAreFilesOfTheirOwnOnceTheCopiesAsideAreI
     Write(drawing, saved);  // as it was
     savedAs = FileOf(drawing);
     dialogs.messages.clear();
+  }
+}
+
+// The copy of the work file made aside after the load starts once the
+// window's pending events (the load's paint) have run, not while the user
+// waits for the canvas; it then copies the drawing as loaded. One asked for
+// a work file that was written meanwhile (its own file made by the write)
+// is not made.
+TEST_F(LinkedLoad, TheCopyAsideStartsOnceTheLoadsPaintIsDone) {
+  const std::string own = platform::ResolvePath(Work()) + ".own";
+  for (const bool written : {false, true}) {
+    SCOPED_TRACE(written ? "an Ok before the events run" : "the events run first");
+    StartOther();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+    WorkFiles.Main.FinishCopyAside();
+    EXPECT_FALSE(platform::FileExists(own)) << "the copy started before the window's events ran";
+    if (written) {
+      Ok();
+      ASSERT_NE(FileOf(Work()), savedAs);
+    }
+    platform::YieldToEvents();
+    WorkFiles.Main.FinishCopyAside();
+    if (written) {
+      EXPECT_FALSE(platform::FileExists(own)) << "a copy of a file made the store's own was started";
+    } else {
+      ASSERT_TRUE(platform::FileExists(own));
+      EXPECT_TRUE(Read(own) == saved);
+      EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
+      EXPECT_NE(FileOf(Work()), savedAs);
+    }
+    ExpectDrawingUntouched();
+    EXPECT_TRUE(dialogs.messages.empty());
   }
 }
 
