@@ -225,7 +225,12 @@ TEST_F(LinkedLoad, TheWorkFileAndTheBaseAreFilesOfTheirOwnOnceTheCopiesAsideAreI
     StartOther();
     ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
     ASSERT_EQ(FileOf(Work()), savedAs);
-    if (waited) WorkFiles.Main.FinishCopyAside();
+    // The copies start once the window's pending events (the load's paint)
+    // have run.
+    if (waited) {
+      platform::YieldToEvents();
+      WorkFiles.Main.FinishCopyAside();
+    }
     // As the event loop asks, until it is done.
     int asked = 0;
     while (!WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/asked >= 2)) ++asked;
