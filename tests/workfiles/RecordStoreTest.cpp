@@ -364,6 +364,49 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
   }
 }
 
+namespace {
+
+// A drawing of 3000 punches under a name the store is not given (outside),
+// the work file's path beside it and the name of a session's base.
+struct OutsideFile {
+  testsupport::TempFolder Folder;
+  std::string Outside = Folder.path().string() + "/outside.drw";
+  std::string Path = Folder.path().string() + "/w.drw";
+  std::string Base = platform::ResolvePath(Folder.path().string() + "/base.drw");
+  std::string Before;
+  platform::FileIdentity Held;
+
+  OutsideFile() {
+    std::vector<core::EntityRecord> records;
+    for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+    RecordStore maker;
+    EXPECT_TRUE(maker.Open(Outside, kLength));
+    EXPECT_TRUE(maker.WriteRecords(1, records));
+    maker.Close();
+    Before = ReadWholeFile(Outside);
+    Held = platform::IdentityOfPath(platform::ResolvePath(Outside));
+  }
+
+  // The store's file, the base and the outside file each a file of its
+  // own, one name each, the outside file the one it was, it and the base
+  // with the bytes it had.
+  void ExpectEachAFileOfItsOwn() const {
+    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(Path));
+    const platform::FileIdentity given = platform::IdentityOfPath(Base);
+    EXPECT_NE(work.Inode, given.Inode);
+    EXPECT_NE(work.Inode, Held.Inode);
+    EXPECT_NE(given.Inode, Held.Inode);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(Path)), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(Base), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(Outside)), 1);
+    EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(Outside)), Held);
+    EXPECT_TRUE(ReadWholeFile(Outside) == Before);
+    EXPECT_TRUE(ReadWholeFile(Base) == Before);
+  }
+};
+
+}  // namespace
+
 // A file opened under a name the store did not give it (a drawing loaded
 // as the work file) and given a second name by the store (the session's
 // base): the copies made aside once the name is given are all the store
@@ -372,19 +415,8 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
 // outside name keeps its bytes and its file. A second name alone, with no
 // outside one, takes a single copy.
 TEST(RecordStore, TheCopiesAsideForAnOutsideNameAndANameGivenAreAllTheFirstWriteNeeds) {
-  testsupport::TempFolder folder;
-  const std::string outside = folder.path().string() + "/outside.drw";
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string base = platform::ResolvePath(folder.path().string() + "/base.drw");
-  std::vector<core::EntityRecord> records;
-  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
-  {
-    RecordStore maker;
-    ASSERT_TRUE(maker.Open(outside, kLength));
-    ASSERT_TRUE(maker.WriteRecords(1, records));
-  }
-  const std::string before = ReadWholeFile(outside);
-  const platform::FileIdentity outsideFile = platform::IdentityOfPath(platform::ResolvePath(outside));
+  const OutsideFile files;
+  const std::string &outside = files.Outside, &path = files.Path, &base = files.Base, &before = files.Before;
   ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
   for (const bool waitedFor : {true, false}) {
     SCOPED_TRACE(waitedFor ? "the copies waited for" : "the copies put in as the event loop asks");
@@ -400,16 +432,7 @@ TEST(RecordStore, TheCopiesAsideForAnOutsideNameAndANameGivenAreAllTheFirstWrite
     ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
     EXPECT_EQ(store.CopiesAsideStarted(), started) << "the first write made a copy of its own";
     EXPECT_EQ(store.OutsideNames(), 0);
-    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(path));
-    const platform::FileIdentity given = platform::IdentityOfPath(base);
-    EXPECT_NE(work.Inode, given.Inode);
-    EXPECT_NE(work.Inode, outsideFile.Inode);
-    EXPECT_NE(given.Inode, outsideFile.Inode);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(outside)), 1);
-    EXPECT_TRUE(ReadWholeFile(outside) == before);
-    EXPECT_TRUE(ReadWholeFile(base) == before);
+    files.ExpectEachAFileOfItsOwn();
     EXPECT_EQ(store.Record(2).Params[1], 20.0f);
     EXPECT_FALSE(platform::FileExists(path + ".own"));
     EXPECT_FALSE(platform::FileExists(path + ".own2"));
@@ -449,19 +472,8 @@ TEST(RecordStore, TheCopiesAsideForAnOutsideNameAndANameGivenAreAllTheFirstWrite
 // leaves the store's file, the name given and the outside name each a file
 // of its own, with no copy beside them.
 TEST(RecordStore, WhereACopyForAnOutsideNameCannotBeMadeNoNameTakesAWriteAndNothingIsLeft) {
-  testsupport::TempFolder folder;
-  const std::string outside = folder.path().string() + "/outside.drw";
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string base = platform::ResolvePath(folder.path().string() + "/base.drw");
-  std::vector<core::EntityRecord> records;
-  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
-  {
-    RecordStore maker;
-    ASSERT_TRUE(maker.Open(outside, kLength));
-    ASSERT_TRUE(maker.WriteRecords(1, records));
-  }
-  const std::string before = ReadWholeFile(outside);
-  const platform::FileIdentity outsideFile = platform::IdentityOfPath(platform::ResolvePath(outside));
+  const OutsideFile files;
+  const std::string &outside = files.Outside, &path = files.Path, &base = files.Base, &before = files.Before;
   enum class Blocked { First, Second, Disk };
   for (const Blocked blocked : {Blocked::First, Blocked::Second, Blocked::Disk}) {
     SCOPED_TRACE(blocked == Blocked::First    ? "the first copy's name taken"
@@ -497,17 +509,7 @@ TEST(RecordStore, WhereACopyForAnOutsideNameCannotBeMadeNoNameTakesAWriteAndNoth
     if (blocked != Blocked::Disk) std::filesystem::remove_all(taken);
     if (fails) ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
     EXPECT_EQ(store.Record(2).Params[1], 20.0f);
-    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(path));
-    const platform::FileIdentity given = platform::IdentityOfPath(base);
-    EXPECT_NE(work.Inode, given.Inode);
-    EXPECT_NE(work.Inode, outsideFile.Inode);
-    EXPECT_NE(given.Inode, outsideFile.Inode);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(outside)), 1);
-    EXPECT_TRUE(ReadWholeFile(outside) == before);
-    EXPECT_TRUE(ReadWholeFile(base) == before);
-    EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(outside)), outsideFile);
+    files.ExpectEachAFileOfItsOwn();
     store.Close();
     EXPECT_FALSE(platform::FileExists(path + ".own"));
     EXPECT_FALSE(platform::FileExists(path + ".own2"));
