@@ -1206,10 +1206,9 @@ bool GoOnThroughChange(std::int16_t set) {
 // other settings, or a build stopped, leaves the set stale, built anew.
 void TakeAside(bool wait) {
   if (!gAside || (!wait && !gAside->Done.load(std::memory_order_acquire))) return;
-  if (gAside->Held) {
-    gAside->Held = false;
-    gAside->Control.Hold(false);
-  }
+  // A build held, or let go on but not yet woken, is woken: it is waited for.
+  gAside->Held = false;
+  gAside->Control.Hold(false);
   StartAsideThread();
   if (gAside->Thread.joinable()) gAside->Thread.join();
   const std::unique_ptr<AsideBuild> job = std::move(gAside);

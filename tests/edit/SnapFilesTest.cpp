@@ -997,10 +997,15 @@ TEST(SnapFiles, AnUndoHoldsTheBuildAsideOfTheDrawingItChanges) {
 // let that build go on, and the set is then brought up to date from the
 // records they wrote: the drawing's records are decomposed once, not once
 // for each change that came while the build ran, and the set is the one a
-// build from nothing gives.
+// build from nothing gives, also when it is read at once, before the
+// window's events have run.
 TEST(SnapFiles, ChangesWhileTheSetIsBuiltAsideLetTheBuildGoOn) {
-  for (const bool undo : {false, true}) {
-    SCOPED_TRACE(undo ? "an Ok and its undo" : "an Ok");
+  enum class Then { Ok, Undo, UndoAndRead };
+  for (const Then then : {Then::Ok, Then::Undo, Then::UndoAndRead}) {
+    SCOPED_TRACE(then == Then::Ok     ? "an Ok"
+                 : then == Then::Undo ? "an Ok and its undo"
+                                      : "an Ok and its undo, the set read at once");
+    const bool undo = then != Then::Ok;
     CanvasSession s(4000, 4000);
     PunchingMachine();
     InstallEditLinks();
@@ -1017,6 +1022,10 @@ TEST(SnapFiles, ChangesWhileTheSetIsBuiltAsideLetTheBuildGoOn) {
     ASSERT_TRUE(SnapFilesBuildingAside(1));
     Ok(s, [&] { s.Add(canvastest::Punch(40, 40)); });
     if (undo) UndoOrRedo(1);
+    if (then == Then::UndoAndRead) {
+      const ReadSet read = ReadMainSet();
+      EXPECT_EQ(read.SourceCount, MainSession.RecordCount);
+    }
     ExpectBuiltAsideAsFromNothing();
     // The build from nothing read every record once, the update the few
     // records the changes wrote (the check's own build from nothing aside).
