@@ -1193,6 +1193,9 @@ bool GoOnThroughChange(std::int16_t set) {
     gAside->Follow = true;
     FollowSoon(gAside->Serial);
   }
+  // It waits for the change's paint, as a build started for the change
+  // would.
+  if (!gAside->Held) HoldAside();
   LetHeldAsideGoOn();
   return true;
 }
