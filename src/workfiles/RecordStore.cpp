@@ -715,7 +715,7 @@ bool RecordStore::OwnFileFromCopiesAside(bool wait) {
   }
   const platform::FileIdentity held = FileAsHeld();
   if (!copyAside_ || !(copyAside_->Source() == held)) return true;
-  if (!wait && !(copyAside_->Ended() && (!pairAside_ || pairAside_->Ended()))) return false;
+  if (!wait && !CopiesAsideEnded()) return false;
   if (MakeOwnFile()) {
     identity_ = file_.Identity();
     identity_.Size = HeldFileSize();
@@ -741,7 +741,7 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
   } else {
     if (!CopiesAsideOf(held)) KeepSecondName();
     if (!copyAside_) return true;
-    if (!wait && !(copyAside_->Ended() && (!pairAside_ || pairAside_->Ended()))) return false;
+    if (!wait && !CopiesAsideEnded()) return false;
     copy = copyAside_->Target();
     const bool copied = copyAside_->Wait() && copyAside_->Source() == held && copy == OwnName();
     copyAside_.reset();
@@ -840,19 +840,27 @@ void RecordStore::FinishCopyAside() {
   if (pairAside_) pairAside_->Wait();
 }
 
-void RecordStore::DropCopyAside() {
-  DropPairAside();
-  if (!copyAside_) return;
-  copyAside_->Wait();
-  platform::DeleteFile(copyAside_->Target());
-  copyAside_.reset();
+namespace {
+
+// A copy made aside, if any, waited for and its file deleted.
+void DropCopy(std::unique_ptr<platform::FileCopyAside>& copy) {
+  if (!copy) return;
+  copy->Wait();
+  platform::DeleteFile(copy->Target());
+  copy.reset();
 }
 
-void RecordStore::DropPairAside() {
-  if (!pairAside_) return;
-  pairAside_->Wait();
-  platform::DeleteFile(pairAside_->Target());
-  pairAside_.reset();
+}  // namespace
+
+void RecordStore::DropCopyAside() {
+  DropCopy(pairAside_);
+  DropCopy(copyAside_);
+}
+
+void RecordStore::DropPairAside() { DropCopy(pairAside_); }
+
+bool RecordStore::CopiesAsideEnded() const {
+  return copyAside_ && copyAside_->Ended() && (!pairAside_ || pairAside_->Ended());
 }
 
 bool RecordStore::OwnFileBeforeWrite() {

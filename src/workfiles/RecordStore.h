@@ -523,6 +523,9 @@ class RecordStore : public platform::RecordFile {
   // True when the copies wanted of the file as it is held (`held`) are
   // under way or made.
   bool CopiesAsideOf(const platform::FileIdentity& held) const;
+  // True when the copy made aside, and the second copy where one is made,
+  // have ended.
+  bool CopiesAsideEnded() const;
   // What the file shared with an outside name was when it was loaded
   // (OpenDecoded), while it is that file.
   platform::FileVersion loaded_;
