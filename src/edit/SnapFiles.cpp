@@ -1188,7 +1188,6 @@ bool GoOnThroughChange(std::int16_t set) {
   if (!store.IsOpen() || store.Path() != gAside->Path || BuildStamp() != gAside->Stamp ||
       (set & 3 & ~gAside->Stale) != 0)
     return false;
-  gStale[0] = static_cast<std::int16_t>(gAside->Stale | 8);
   if (!gAside->Follow) {
     gAside->Follow = true;
     FollowSoon(gAside->Serial);
