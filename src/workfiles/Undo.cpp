@@ -178,7 +178,7 @@ bool Restore(EditSession& s, bool undo) {
   if (undo ? !files.CanUndo() : files.RedoStack().empty()) return false;
   // The snap files built aside for the drawing as it is would take the
   // processors the redraw works on: their build waits meanwhile.
-  const bool snapBuildStopped = s.CarriesDrawing && UndoHooks.HoldSnapBuild && UndoHooks.HoldSnapBuild();
+  const bool snapBuildHeld = s.CarriesDrawing && UndoHooks.HoldSnapBuild && UndoHooks.HoldSnapBuild();
   const std::int16_t savedBefore = Drawing.DrawingSaved;
   const auto afterWrite = [&s] {
     TakeWorkHeader(s);
@@ -190,7 +190,7 @@ bool Restore(EditSession& s, bool undo) {
     if (s.CarriesDrawing) Drawing.DrawingSaved = savedBefore;
     if (step == SessionFiles::Step::Failed) ShowDiskError();
     ShowStacks(s);
-    if (snapBuildStopped && UndoHooks.RestartSnapBuild) UndoHooks.RestartSnapBuild();
+    if (snapBuildHeld && UndoHooks.RestartSnapBuild) UndoHooks.RestartSnapBuild();
     return false;
   }
   s.MarkedCount = 0;  // the changes hold no marks
