@@ -448,6 +448,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     }
     if (leftWaiting && !failed) putWaiting(left);
   });
+  if (DrawingFileHooks.EndToolCount) DrawingFileHooks.EndToolCount();
   if (failed) return false;
   // The records keep their places when none is dropped and the bend lines
   // lead already; the Move records are then those noted.

@@ -26,10 +26,13 @@ struct DrawingFileHookSet {
   // The tools-in-use count of a drawing being loaded, made as the load
   // decodes its records: started for `blocks` blocks of records, each block
   // (records `first` to first + count - 1) counted on the thread that
-  // decoded it, and taken once the records are the work file's store's.
+  // decoded it, ended on the loading thread once every block is counted
+  // (while the records counted are still where they were decoded), and
+  // taken once the records are the work file's store's.
   std::function<void(std::size_t blocks)> StartToolCount;
   std::function<void(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count)>
       CountToolBlock;
+  std::function<void()> EndToolCount;
   std::function<void(std::int32_t records)> ToolCountTaken;
   std::function<void()> BuildSnapFiles;  // the main window, both point files
   // Stops the build aside of the snap files of the drawing a load is about

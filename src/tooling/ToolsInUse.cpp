@@ -740,9 +740,18 @@ void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std:
   StretchCount& s = c.Blocks[block];
   s = StretchCount{};
   CountRecords([&](std::int32_t n) { return records + (n - first); }, first, first + count, 0, s);
+}
+
+void HoldLoadedToolCount() {
   // The count points into the records given, which the store may move:
-  // what it points at is copied.
-  HoldBlockCount(c, block);
+  // what it points at is copied. On the loading thread, once all blocks
+  // are counted: copies kept from the counting threads grow their own
+  // heaps a page at a time, and each growth waits for the other threads'
+  // page requests of the load (the process's address space is theirs
+  // meanwhile).
+  LoadedToolCount& c = loadedCount;
+  if (c.Taken) return;
+  for (std::size_t k = 0; k < c.Blocks.size(); ++k) HoldBlockCount(c, k);
 }
 
 void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records) {

@@ -81,6 +81,7 @@ void BuildToolsInUse();
 // store has written no record after the header since.
 void StartLoadedToolCount(std::size_t blocks);
 void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count);
+void HoldLoadedToolCount();
 void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records);
 // Counts one tooling block of `entity` into the list.
 void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& entity,

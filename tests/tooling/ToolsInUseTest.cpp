@@ -534,6 +534,7 @@ TEST_F(ToolsInUseTable, ALoadCountsItsToolsAsItsRecordsAreDecodedAsARebuildDoes)
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.StartToolCount = StartLoadedToolCount;
   DrawingFileHooks.CountToolBlock = CountLoadedBlock;
+  DrawingFileHooks.EndToolCount = HoldLoadedToolCount;
   DrawingFileHooks.ToolCountTaken = [](std::int32_t records) { TakeLoadedToolCount(WorkFiles.Main, records); };
   std::filesystem::create_directories(std::filesystem::path(session.Dir()) / "jobs/M1/Jobs1");
   Config.JobsRoot = session.Dir() + "jobs\\";

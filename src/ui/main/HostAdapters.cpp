@@ -89,6 +89,7 @@ void InstallSubsystemLinks() {
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.StartToolCount = StartLoadedToolCount;
   DrawingFileHooks.CountToolBlock = CountLoadedBlock;
+  DrawingFileHooks.EndToolCount = HoldLoadedToolCount;
   DrawingFileHooks.ToolCountTaken = [](std::int32_t records) { TakeLoadedToolCount(WorkFiles.Main, records); };
 }
 
