@@ -942,10 +942,6 @@ std::unique_ptr<AsideBuild> gAside;
 unsigned long gAsideSerial = 0;
 
 void RunAside(AsideBuild& job) {
-  // Background work: the processors go to what the user waits for first
-  // (the paint of a change, the next command), and a snap that needs the
-  // set waits for it with nothing else running.
-  platform::RunThreadAtLowestPriority();
   ReadSettingsFrom(&job.Settings);
   LetGoOf(job.Left);
   job.Left = SnapFileSet{};

@@ -322,8 +322,6 @@ FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::strin
   source_.Size = size;
   Job* job = job_.get();
   const auto copy = [job, target = target_, size] {
-    // Background work: the processors go to what the user waits for first.
-    RunThreadAtLowestPriority();
     detail::writesUncounted = true;
     DirectFile to;
     bool ok = DeleteFile(target) && to.Open(target);

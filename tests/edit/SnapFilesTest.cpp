@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "NiceThreads.h"
 #include "SplitTestSupport.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
@@ -842,26 +841,6 @@ std::vector<EntityRecord> WriteManyOfEveryKind(CanvasSession& s) {
 }
 
 }  // namespace
-
-// The build aside is background work: its thread runs at the lowest
-// priority, so that the paint of a change and the next command have the
-// processors first; the window's thread keeps its own.
-TEST(SnapFiles, TheBuildAsideRunsAtTheLowestPriority) {
-  CanvasSession s(4000, 4000);
-  PunchingMachine();
-  InstallEditLinks();
-  View.SnapOptions[1] = -1;
-  WriteManyOfEveryKind(s);
-  const int own = platform::ThreadNiceValue();
-  const std::set<int> before = testsupport::ThreadsAtNice(19);
-  MarkSnapFilesStale(1, 3);
-  ASSERT_TRUE(SnapFilesBuildingAside(1));
-  EXPECT_TRUE(testsupport::NewThreadSeenAtNice(
-      19, before, [] { return SnapFilesBuildingAside(1); }, [] { platform::YieldToEvents(); }));
-  AwaitBuiltAside();
-  EXPECT_EQ(platform::ThreadNiceValue(), own);
-  EXPECT_EQ(SnapFiles(1).SourceCount, MainSession.RecordCount);
-}
 
 // After a load the set is built aside: clicks that come before it is done
 // read the records near them, and give what the set built gives after.

@@ -14,7 +14,6 @@
 
 #include "FailKthWrite.h"
 #include "KillChild.h"
-#include "NiceThreads.h"
 #include "ReadOnlyFile.h"
 #include "TestSupport.h"
 #include "platform/DirectFile.h"
@@ -653,22 +652,6 @@ TEST(Files, AFileCopiedAsideHoldsTheFileAsItWasAndEndsBeforeAFork) {
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(copy.Wait());
-}
-
-// A copy made aside is background work: its thread runs at the lowest
-// priority, the thread that started it keeps its own.
-TEST(Files, ACopyMadeAsideRunsAtTheLowestPriority) {
-  TempFolder tmp;
-  const std::string source = tmp.file("work.drw");
-  const std::string large(96 << 20, 'l');
-  testsupport::WriteTextFile(source, large);
-  const int own = platform::ThreadNiceValue();
-  const std::set<int> before = testsupport::ThreadsAtNice(19);
-  FileCopyAside copy(ResolvePath(source), ResolvePath(tmp.file("work.drw.own")), static_cast<long long>(large.size()));
-  EXPECT_TRUE(testsupport::NewThreadSeenAtNice(19, before, [&] { return !copy.Ended(); }, [] {}));
-  EXPECT_TRUE(copy.Wait());
-  EXPECT_EQ(platform::ThreadNiceValue(), own);
-  EXPECT_TRUE(BytesOf(tmp.file("work.drw.own")) == large);
 }
 
 // Two files exchanged in one step: each name names the other's file, bytes
