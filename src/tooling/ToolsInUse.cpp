@@ -473,7 +473,6 @@ struct LoadedToolCount {
   std::vector<std::vector<core::ToolingBlock>> HeldBlocks;
   std::vector<std::vector<core::EntityRecord>> HeldRecords;
   bool Taken = false;
-  bool Held = false;  // what the blocks counted point at is copied into them
   const workfiles::RecordStore* Store = nullptr;
   unsigned long Changes = 0;
   std::int32_t Records = 0;
@@ -751,15 +750,11 @@ void HoldLoadedToolCount() {
   // page requests of the load (the process's address space is theirs
   // meanwhile).
   LoadedToolCount& c = loadedCount;
-  if (c.Taken || c.Held) return;
+  if (c.Taken) return;
   for (std::size_t k = 0; k < c.Blocks.size(); ++k) HoldBlockCount(c, k);
-  c.Held = true;
 }
 
 void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records) {
-  // Held here at the latest: the records it was counted from are the
-  // store's now, and may move with its next write.
-  HoldLoadedToolCount();
   LoadedToolCount& c = loadedCount;
   c.Taken = true;
   c.Store = &store;
