@@ -3,16 +3,21 @@
 // the same file in the same run: 100,000 records of 256 bytes written one
 // at a time through DirectFile and with pwrite. And a large read (a work
 // file of 300,000 records, read whole as a load reads it) through
-// DirectFile against one plain pread of it.
+// DirectFile against one plain pread of it. And the wait for a removal
+// handed to the removal thread beside busy threads, against a plain unlink.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OwnFolder.h"
@@ -116,6 +121,55 @@ void LargeReadAgainstPread(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(LargeReadAgainstPread)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The wait for the removal of a drawing's file (150 MB, just written) while
+// other threads keep every processor busy at the program's priority (the
+// program's own background work, or other programs of the same desktop
+// session), as a load that waits for the removals and the program's end
+// meet it on a busy machine; against a plain unlink of a file of the same
+// size on the waiting thread itself, beside the same busy threads.
+void RemovalWaitBesideBusyThreads(benchmark::State& state) {
+  const fs::path dir = Folder("strovane_bench_files_removals");
+  const std::vector<std::uint8_t> bytes(150u << 20, 7);
+  const auto write = [&](const std::string& path) {
+    platform::DirectFile file;
+    file.Open(path);
+    file.WriteAt(0, bytes.data(), bytes.size());
+  };
+  // One busy thread on each processor the process may use, held there.
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ::sched_getaffinity(0, sizeof allowed, &allowed);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    busy.emplace_back([&stop, cpu] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+      while (!stop.load(std::memory_order_relaxed)) {}
+    });
+  }
+  LayerAgainstPlain times(state, "unlink_ms");
+  for (auto _ : state) {
+    const std::string handed = (dir / "handed.drw").string(), plain = (dir / "plain.drw").string();
+    write(handed);
+    write(plain);
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::DeleteFile(handed);
+    platform::WaitForReplacedFilesFreed();
+    const auto t1 = std::chrono::steady_clock::now();
+    ::unlink(plain.c_str());
+    const auto t2 = std::chrono::steady_clock::now();
+    times.Add(t1 - t0, t2 - t1);
+  }
+  stop = true;
+  for (std::thread& t : busy) t.join();
+  fs::remove_all(dir);
+}
+BENCHMARK(RemovalWaitBesideBusyThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -7,8 +7,6 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,15 +134,6 @@ void DisarmWriteFault() {
 long WritesCounted() { return detail::FaultRun().Count.load(); }
 
 void KeepThreadWritesUncounted() { detail::writesUncounted = true; }
-
-void RunThreadAtLowestPriority() {
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-}
-
-int ThreadNiceValue() {
-  errno = 0;
-  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
-}
 
 std::string FailedWrite() {
   detail::WriteFaultRun& run = detail::FaultRun();
@@ -306,8 +295,15 @@ namespace {
 // writes in flight on them) would be most of the command's time. It is
 // renamed aside to a name no command uses (the folder's, so the rename
 // needs no room and never crosses a file system) and removed there on a
-// thread of its own at the lowest priority. A file created under the old
-// name after that is never touched.
+// thread of its own. A file created under the old name after that is never
+// touched.
+//
+// The thread runs at the program's own priority: commands wait for it (a
+// load over a file that has another name, the replacements read back, the
+// program's end), and a thread lowered below the program's would make
+// them wait for every other program on a busy machine. The removal of a
+// drawing of 150 MB takes about 15 ms of processor time; at the lowest
+// priority beside two busy programs it took a second.
 //
 // Aside names have one form, which no user's file has:
 // ".~gone-<process id>-<8 hex digits>-<number>.tmp", the hex digits drawn
@@ -509,7 +505,8 @@ void StartRemovalThread(std::unique_lock<std::mutex>& lock) {
   }
   try {
     state.Thread = new std::thread([] {
-      RunThreadAtLowestPriority();
+      // Named, so that a look at the process's threads tells it.
+      ::pthread_setname_np(::pthread_self(), "removals");
       RemoveQueued();
     });
   } catch (const std::system_error&) {

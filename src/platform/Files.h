@@ -76,11 +76,10 @@ bool RenameListedFile(const std::string& folder, const std::string& from, const 
 // the file system cannot.
 bool LinkFile(const std::string& from, const std::string& to);
 // True when the file is gone after. A regular file with no other name is
-// renamed aside at once (to a name of its own in its folder,
-// which no listing shows) and removed on a thread of its own at the
-// lowest priority, so the call waits neither for its room to be freed nor
-// for writes in flight on it; a file made under the name afterwards is
-// never touched.
+// renamed aside at once (to a name of its own in its folder, which no
+// listing shows) and removed on a thread of its own, so the call waits
+// neither for its room to be freed nor for writes in flight on it; a file
+// made under the name afterwards is never touched.
 bool DeleteFile(const std::string& path);
 long long FileSize(const std::string& path); // -1 when missing
 
@@ -330,14 +329,6 @@ std::string FailedWrite();
 // to date after a command has ended, whose failure no command reports.
 void KeepThreadWritesUncounted();
 
-// ---- Threads of background work ----
-// Runs the calling thread at the lowest priority the system gives (nice
-// 19): a thread that keeps the program's own files up to date after a
-// command has ended gives the processors to the work a user waits for (the
-// redraw of the canvas) and has them when nothing else wants them.
-void RunThreadAtLowestPriority();
-// The calling thread's priority as the system's nice value (19 the lowest).
-int ThreadNiceValue();
 // Every write of the armed run in order, named as FailedWrite names them
 // (the failed one followed by " (failed)"), with the syncs among them:
 // "sync <path>" for a file's data (counted, and failed when it is the

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -505,21 +508,38 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
 
 namespace {
 
-// The ids of this process's threads that run at the lowest priority (the
-// removal thread's).
-std::vector<std::string> LowestPriorityThreads() {
-  std::vector<std::string> ids;
+// A thread of this process: its id and its nice value.
+struct ProcessThread {
+  std::string Id;
+  int Nice = 0;
+};
+
+// This process's removal threads (named "removals" as they start).
+std::vector<ProcessThread> RemovalThreads() {
+  std::vector<ProcessThread> found;
   for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream stat(e.path() / "stat");
     std::string line;
     std::getline(stat, line);
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    if (line.substr(open + 1, close - open - 1) != "removals") continue;
     // The fields after the name in parentheses: the nice value is the 17th.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::istringstream rest(line.substr(close + 2));
     std::string field;
     for (int k = 3; k <= 19 && rest >> field; ++k) {}
-    if (field == "19") ids.push_back(e.path().filename().string());
+    found.push_back({e.path().filename().string(), std::atoi(field.c_str())});
   }
-  return ids;
+  return found;
+}
+
+// The removal threads once one has started (within 10 seconds).
+std::vector<ProcessThread> RemovalThreadsStarted() {
+  std::vector<ProcessThread> found = RemovalThreads();
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       found.empty() && std::chrono::steady_clock::now() < end; found = RemovalThreads())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return found;
 }
 
 }  // namespace
@@ -535,11 +555,8 @@ TEST(Files, AForkIsMadeWithNoRemovalThreadRunning) {
   const std::string parents = tmp.file("Parent.drw"), childs = tmp.file("Child.drw");
   testsupport::WriteTextFile(parents, "the parent's");
   ASSERT_TRUE(DeleteFile(parents));
-  // The thread lowers its priority as it starts.
-  std::vector<std::string> before = LowestPriorityThreads();
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       before.empty() && std::chrono::steady_clock::now() < end; before = LowestPriorityThreads())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The thread names itself as it starts.
+  const std::vector<ProcessThread> before = RemovalThreadsStarted();
   ASSERT_FALSE(before.empty());
   const int reported = testsupport::RunAndKill(1, 0, [&](int i) {
     if (i > 1) ::pause();
@@ -550,8 +567,10 @@ TEST(Files, AForkIsMadeWithNoRemovalThreadRunning) {
     if (SetAsideCount(tmp) != 1 || FileExists(childs)) _exit(4);
   });
   EXPECT_EQ(reported, 1);
-  const std::vector<std::string> after = LowestPriorityThreads();
-  for (const std::string& id : before) EXPECT_EQ(std::count(after.begin(), after.end(), id), 0) << "thread " << id;
+  const std::vector<ProcessThread> after = RemovalThreads();
+  for (const ProcessThread& t : before)
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](const ProcessThread& a) { return a.Id == t.Id; }))
+        << "thread " << t.Id;
   EXPECT_EQ(SetAsideCount(tmp), 1);
   HoldRemovals(false);
   WaitForReplacedFilesFreed();
@@ -679,22 +698,25 @@ TEST(Files, ExchangedFilesTakeEachOthersNames) {
   EXPECT_TRUE(FolderExists((tmp.path() / "folder").string()));
 }
 
-namespace {
-
-// A thread of background work lowered to the lowest priority is at nice
-// 19; the thread that started it keeps its own.
-TEST(Files, AThreadLoweredRunsAtTheLowestPriorityAndTheOthersKeepTheirs) {
-  const int own = platform::ThreadNiceValue();
-  int before = -100, after = -100;
-  std::thread worker([&] {
-    before = platform::ThreadNiceValue();
-    platform::RunThreadAtLowestPriority();
-    after = platform::ThreadNiceValue();
-  });
-  worker.join();
-  EXPECT_EQ(before, own);
-  EXPECT_EQ(after, 19);
-  EXPECT_EQ(platform::ThreadNiceValue(), own);
+// Commands wait for the removal thread (a load over a file with another
+// name, a replacement read back, the program's end): it runs at the
+// priority of the thread that handed it the file, never below, so that
+// on a machine kept busy by other programs the wait is the removal's
+// own, not theirs.
+TEST(Files, TheRemovalThreadRunsAtThePriorityOfTheProgram) {
+  TempFolder tmp;
+  WaitForReplacedFilesFreed();
+  HoldRemovals(true);
+  const std::string path = tmp.file("Gone.drw");
+  testsupport::WriteTextFile(path, "a drawing");
+  ASSERT_TRUE(DeleteFile(path));
+  errno = 0;
+  const int own = ::getpriority(PRIO_PROCESS, 0);  // this thread's
+  ASSERT_EQ(errno, 0);
+  const std::vector<ProcessThread> removals = RemovalThreadsStarted();
+  EXPECT_FALSE(removals.empty());
+  for (const ProcessThread& t : removals) EXPECT_EQ(t.Nice, own) << "thread " << t.Id;
+  HoldRemovals(false);
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(SetAsideCount(tmp), 0);
 }
-
-}  // namespace
