@@ -895,11 +895,11 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
 // count, the record count, the settings); a mark meanwhile stops it and
 // starts another. A click before it is done is snapped to the pieces of
 // the records near it alone (`SnapNearClick`), a reader of the whole set
-// waits for it. Its thread starts once the window's pending events have
-// run, the paint of the command that marked the set among them: on two
-// processors the main thread and the work file's copy made aside (which
-// the next write waits for) have that paint to themselves. What it builds
-// from is taken at the mark; a reader that waits for it starts it at once.
+// waits for it. Its thread starts once the windows' paints that the
+// command that marked the set asks for have run (its own, and those of a
+// dialog closing): on two processors the main thread has them to itself.
+// What it builds from is taken at the mark; a reader that waits for it
+// starts it at once.
 
 struct AsideBuild {
   std::thread Thread;
@@ -1122,7 +1122,7 @@ void StartAside() {
   gBuilt[0] = BuiltFrom{};
   job->Serial = ++gAsideSerial;
   gAside = std::move(job);
-  platform::CallLater(0, [serial = gAsideSerial] {
+  platform::CallWhenPainted([serial = gAsideSerial] {
     if (gAside && gAside->Serial == serial) StartAsideThread();
   });
 }
@@ -1145,12 +1145,12 @@ bool HoldAside() {
   return true;
 }
 
-// The build held goes on, from where it stood, once the window's pending
-// events (the command's paint among them) have run.
+// The build held goes on, from where it stood, once the windows' paints
+// the command asks for have run.
 void LetHeldAsideGoOn() {
   if (!gAside || !gAside->Held) return;
   gAside->Held = false;
-  platform::CallLater(0, [serial = gAside->Serial] {
+  platform::CallWhenPainted([serial = gAside->Serial] {
     if (!gAside || gAside->Serial != serial || gAside->Held) return;
     gAside->Control.Hold(false);
     StartAsideThread();

@@ -213,8 +213,8 @@ std::string SnapFilePath(std::int16_t window, SnapFile file);
 // True while a build runs: no click may search or build meanwhile.
 bool SnapBuildRunning();
 // The main window's set is built aside, on a thread of its own, after each
-// mark (the thread started once the window's pending events, the command's
-// paint among them, have run); true from the mark until that build is done.
+// mark (the thread started once the windows' paints the command asks for
+// have run); true from the mark until that build is done.
 // A reader of the set waits for it; a snap meanwhile reads the pieces of
 // the records near its click alone.
 bool SnapFilesBuildingAside(std::int16_t window);

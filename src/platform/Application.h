@@ -34,6 +34,15 @@ int NestedLoopDepth();
 // pending events have run).
 void CallLater(int milliseconds, std::function<void()> call);
 
+// Runs `call` from the event loop once the windows' pending paints have
+// run: those asked for before it and those the events pending with it ask
+// for (a dialog that closes, a window that comes to the front). A window's
+// paint waits behind the other events, so a call made only behind the
+// pending events (CallLater with 0) runs before the paint its own events
+// ask for: work started then (a thread's) would take the processors from
+// the paint the user waits for.
+void CallWhenPainted(std::function<void()> call);
+
 // Ends the event loop with an exit code.
 void QuitApplication(int code);
 

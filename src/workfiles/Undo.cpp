@@ -387,17 +387,17 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
   } else {
     // The base is the work file under a second name: the store's copy of
     // its file, which its next write takes as its own, is made from now on.
-    // After a redraw made meanwhile (a load's) it starts once the window's
-    // pending events, the redraw's paint among them, have run: the copy's
-    // thread would take the processors from the paint, which the user
-    // waits for, and not from the copy, which no one waits for yet. It
-    // starts only on the file it was to copy: a write made before makes the
-    // file its own, and a drawing that took the work file's place since is
-    // not copied for this session.
+    // After a redraw made meanwhile (a load's) it starts once the windows'
+    // paints have run, the redraw's and those the load's dialog asks for as
+    // it closes: the copy's threads would take the processors from the
+    // paint, which the user waits for, and not from the copy, which no one
+    // waits for yet. It starts only on the file it was to copy: a write
+    // made before makes the file its own, and a drawing that took the work
+    // file's place since is not copied for this session.
     if (named && outcome.BaseLinked) {
       if (meanwhile) {
         const std::string path = WorkFiles.Main.Path();
-        platform::CallLater(0, [path, held = platform::IdentityOfPath(path)] {
+        platform::CallWhenPainted([path, held = platform::IdentityOfPath(path)] {
           if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == path && platform::IdentityOfPath(path) == held)
             WorkFiles.Main.KeepSecondName();
         });
