@@ -100,8 +100,9 @@ void CallWhenPainted(std::function<void()> call) {
   // for the next round. So the call goes first behind the events pending
   // now, by when every paint they ask for has been posted, then behind
   // those paints, at a lower priority still.
-  static CallReceiver* receiver = new CallReceiver(QCoreApplication::instance());
   CallLater(0, [call = std::move(call)]() mutable {
+    // Made here, on the thread of the event loop, whose events it takes.
+    static CallReceiver* receiver = new CallReceiver(QCoreApplication::instance());
     QCoreApplication::postEvent(receiver, new CallEvent(std::move(call)), Qt::LowEventPriority - 1);
   });
 }
