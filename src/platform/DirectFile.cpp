@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <pthread.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +83,76 @@ bool DirectFile::OpenForReading(const std::string& hostPath) {
 void DirectFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+namespace {
+// Written to by the signal the system sends when a writer knocks at a file
+// whose writers are held off; an eventfd, as write is safe in a signal
+// handler.
+int writerKnock = -1;
+void KnockedAt(int) {
+  const std::uint64_t one = 1;
+  if (writerKnock >= 0) (void)!::write(writerKnock, &one, sizeof one);
+}
+void ListenForKnocks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    writerKnock = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    struct sigaction action {};
+    action.sa_handler = KnockedAt;
+    sigemptyset(&action.sa_mask);
+    // Calls cut short by the signal (reads and waits of other threads) go
+    // on as if none had come.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGIO, &action, nullptr);
+  });
+}
+}  // namespace
+
+int WriterKnockHandle() {
+  ListenForKnocks();
+  return writerKnock;
+}
+
+void ClearWriterKnock() {
+  ListenForKnocks();
+  std::uint64_t count = 0;
+  while (::read(writerKnock, &count, sizeof count) > 0) {
+  }
+}
+
+GoOrKnock::GoOrKnock() : go_(::eventfd(0, EFD_CLOEXEC)) { ListenForKnocks(); }
+
+GoOrKnock::~GoOrKnock() {
+  if (go_ >= 0) ::close(go_);
+}
+
+void GoOrKnock::Go() {
+  const std::uint64_t one = 1;
+  if (go_ >= 0) (void)!::write(go_, &one, sizeof one);
+}
+
+void GoOrKnock::Wait() {
+  // Without the handles there is nothing to wait on: the caller goes on.
+  if (go_ < 0 || writerKnock < 0) return;
+  pollfd ends[2] = {{go_, POLLIN, 0}, {writerKnock, POLLIN, 0}};
+  while (::poll(ends, 2, -1) < 0 && errno == EINTR) {
+  }
+}
+
+bool DirectFile::HoldOffWriters() {
+  if (fd_ < 0) return false;
+  // The signal's default would end the program: it is heard before any
+  // lease is asked for.
+  ListenForKnocks();
+  if (writerKnock < 0) return false;
+  const int mode = ::fcntl(fd_, F_GETFL);
+  if (mode < 0 || (mode & O_ACCMODE) != O_RDONLY) return false;
+  return ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0;
+}
+
+void DirectFile::LetWritersIn() {
+  if (fd_ >= 0) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
 }
 
 bool DirectFile::ReadAll(std::vector<std::uint8_t>& bytes) {

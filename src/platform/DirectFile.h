@@ -126,8 +126,46 @@ class DirectFile {
   // they cannot be.
   bool SyncData();
 
+  // Holds every other writer off the file (a read lease): from here on an
+  // open of the file for writing, or a cut of it, by any program (this one
+  // among them) waits until the lease goes (LetWritersIn, or the file
+  // closed), and the program is told at once (WriterKnockHandle). Only for
+  // a file open for reading alone and open for writing nowhere: false where
+  // it cannot be had (a writer holds the file open, a file system without
+  // leases, a file of another user), nothing changed then.
+  bool HoldOffWriters();
+  void LetWritersIn();
+  // The open files of the two exchanged (a file handed on, a lease with it).
+  void Swap(DirectFile& o) noexcept {
+    const int fd = fd_;
+    fd_ = o.fd_;
+    o.fd_ = fd;
+  }
+
  private:
   int fd_ = -1;
+};
+
+// A handle (a file descriptor, for poll) that becomes readable when a
+// writer asks for a file whose writers are held off (HoldOffWriters), so
+// that the thread that is to let them in can do so soon; ClearWriterKnock
+// makes it unreadable again.
+int WriterKnockHandle();
+void ClearWriterKnock();
+
+// A wait of one thread that ends when another tells it to go on (Go), or
+// when a writer knocks at a file whose writers are held off.
+class GoOrKnock {
+ public:
+  GoOrKnock();
+  ~GoOrKnock();
+  GoOrKnock(const GoOrKnock&) = delete;
+  GoOrKnock& operator=(const GoOrKnock&) = delete;
+  void Go();
+  void Wait();
+
+ private:
+  int go_ = -1;
 };
 
 // A copy of the first `size` bytes of a file into a new file (one at the
