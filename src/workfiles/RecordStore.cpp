@@ -283,7 +283,79 @@ class RecordStore::FlagWriter {
 };
 
 void RecordStore::SettleAside() const {
+  if (fill_.Thread.joinable()) FinishFill();
+  SettleFlags();
+}
+
+void RecordStore::SettleFlags() const {
   if (flagWriter_) flagWriter_->Wait();
+}
+
+namespace {
+// The fill's thread: once let begin, the records of `count` not marked in
+// `decoded` are decoded into `room` from `file`, a block at a time, each
+// block's fresh pages asked for at once; `filled` marks those it decoded
+// (a block that cannot be read is left to be read when asked for).
+void FillRecords(platform::DirectFile& file, platform::GoOrKnock& wake, std::shared_mutex& reading, bool& done,
+                 const std::uint8_t* decoded, core::EntityRecord* room, std::size_t count, std::uint8_t* filled) {
+  wake.Wait();
+  constexpr std::size_t length = core::kEntityRecordSize;
+  std::vector<std::uint8_t> bytes(kBlockRecords * length);
+  for (std::size_t from = 0; from < count; from += kBlockRecords) {
+    const std::size_t n = std::min(kBlockRecords, count - from);
+    if (std::find(decoded + from, decoded + from + n, 0) == decoded + from + n) continue;
+    if (file.ReadAt(static_cast<long long>(from * length), bytes.data(), n * length) !=
+        static_cast<long long>(n * length))
+      continue;
+    platform::PopulatePages(room + from, n * sizeof(core::EntityRecord));
+    for (std::size_t j = 0; j < n; ++j) {
+      if (decoded[from + j]) continue;
+      core::ReadEntity(bytes.data() + j * length, room[from + j]);
+      filled[from + j] = 1;
+    }
+  }
+  // Done: the records are the room's; no read of the file held is under
+  // way when the writers are let in.
+  {
+    const std::unique_lock<std::shared_mutex> lock(reading);
+    done = true;
+  }
+  file.LetWritersIn();
+}
+}  // namespace
+
+void RecordStore::FinishFill() const {
+  fill_.Wake->Go();
+  fill_.Thread.join();
+  for (std::size_t i = 0; i < fill_.Filled.size() && i < isDecoded_.size(); ++i)
+    isDecoded_[i] = isDecoded_[i] | fill_.Filled[i];
+  fill_.Filled = {};
+  fill_.Wake.reset();
+  // The lease goes with the file.
+  fill_.File.Close();
+}
+
+void RecordStore::StartFill() {
+  if (fill_.Thread.joinable()) fill_.Wake->Go();
+}
+
+bool RecordStore::ReadFillingBytes(long first, long count, std::uint8_t* out) const {
+  if (!fill_.Thread.joinable() || first < 1 || count < 0) return false;
+  const std::size_t length = core::kEntityRecordSize;
+  const std::size_t at = static_cast<std::size_t>(first - 1) * length, size = static_cast<std::size_t>(count) * length;
+  if (at + size > size_) return false;
+  const std::shared_lock<std::shared_mutex> lock(fill_.Reading);
+  return !fill_.Done && fill_.File.ReadAt(static_cast<long long>(at), out, size) == static_cast<long long>(size);
+}
+
+const core::EntityRecord* RecordStore::RecordFilled(long n) const {
+  if (!fill_.Thread.joinable() || n < 1 || static_cast<std::size_t>(n) > fill_.Filled.size()) return nullptr;
+  {
+    const std::shared_lock<std::shared_mutex> lock(fill_.Reading);
+    if (!fill_.Done) return nullptr;
+  }
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  return fill_.Filled[i] || isDecoded_[i] ? &decoded_[i] : nullptr;
 }
 
 RecordStore::RecordStore() = default;
@@ -301,7 +373,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
   // A capture goes on only over the file of its own path.
   if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   core::ReadEntity(ZeroRecord().data(), zero_);
-  if (!file_.Open(path_)) return false;
+  if (!OpenFileForWriting()) return false;
   return Reload();
 }
 
@@ -339,7 +411,9 @@ void RecordStore::Close() {
 }
 
 bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const {
-  SettleAside();
+  // The bytes as the file holds them: flags written aside are waited for,
+  // a fill of the records is not (it only reads the file).
+  SettleFlags();
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t at = first * length, want = count * length;
   std::size_t got = 0;
@@ -356,7 +430,7 @@ bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* o
 }
 
 const std::uint8_t* RecordStore::BlockRecord(std::size_t i) const {
-  SettleAside();
+  SettleFlags();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ == 0 || i < blockFirst_ || i >= blockFirst_ + blockCount_) {
     const std::size_t records = (size_ + length - 1) / length;
@@ -674,11 +748,13 @@ bool RecordStore::TakeCopyAsFile(const std::string& copy) {
   deferredPhysical_ = 0;
   blockCount_ = 0;
   loadedNoted_ = false;
-  return file_.Open(path_);
+  return OpenFileForWriting();
 }
 
 bool RecordStore::LinkCopy(const std::string& path) {
-  SettleAside();
+  // Only the file's size and names count here: a fill of the records
+  // under way is not waited for, flags written aside are.
+  SettleFlags();
   if (!file_.IsOpen() || file_.Size() != static_cast<long long>(size_) ||
       !(platform::IdentityOfPath(path_) == file_.Identity()))
     return false;
@@ -705,6 +781,10 @@ int RecordStore::OutsideNames() const {
 }
 
 bool RecordStore::OwnFileFromCopiesAside(bool wait) {
+  // Not ready while the records fill, unless waited for: the names are
+  // exchanged once they are all held (a copy may have to be written from
+  // them), and the event loop that asks does not wait.
+  if (!wait && RecordsFilling()) return false;
   SettleAside();
   if (!file_.IsOpen()) return true;
   if (!LeaveOutsideNames(wait)) return false;
@@ -813,7 +893,9 @@ bool RecordStore::PairWanted() const {
 }
 
 void RecordStore::KeepSecondName() {
-  SettleAside();
+  // The copies are of the file as it stands: a fill of the records under
+  // way is not waited for, flags written aside are.
+  SettleFlags();
   if (!file_.IsOpen()) return;
   const platform::FileIdentity of = FileAsHeld();
   // A copy under way of the file as it stands serves.
@@ -875,6 +957,15 @@ bool RecordStore::OwnFileBeforeWrite() {
   if (file_.LinkCount() <= 1 && !OutsideWritten()) {
     DropCopyAside();
     loadedNoted_ = false;
+    // A handle for reading alone (its writers held off until the fill was
+    // done) is opened again for writing, on the same file.
+    if (readOnly_) {
+      const platform::FileIdentity held = file_.Identity();
+      platform::DirectFile writable;
+      if (!writable.Open(path_) || !(writable.Identity() == held)) return false;
+      file_.Swap(writable);
+      readOnly_ = false;
+    }
     return true;
   }
   if (!MakeOwnFile()) return false;
@@ -927,7 +1018,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   DropCopyAside();
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
-  if (!file_.Open(path_)) {
+  if (!OpenFileForWriting()) {
     Reload();
     return false;
   }
@@ -1161,7 +1252,8 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
                               const BoxGrid::Bounds* boundsAfterHeader, const platform::FileVersion* outsideName,
-                              const RecordKinds* kindsAfterHeader) {
+                              const RecordKinds* kindsAfterHeader, platform::DirectFile* heldOff,
+                              std::vector<std::uint8_t>* decodedMarks) {
   SettleAside();
   Close();
   decoded_.swap(room);
@@ -1169,7 +1261,12 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   length_ = core::kEntityRecordSize;
   core::ReadEntity(ZeroRecord().data(), zero_);
-  if (!file_.Open(path_)) return false;
+  // With its writers held off, the file is opened for reading alone: an
+  // open for writing, this program's own too, would wait for them.
+  const bool holding = heldOff != nullptr && heldOff->IsOpen() && decodedMarks != nullptr &&
+                       decodedMarks->size() == count && decoded_.size() >= count;
+  if (holding ? !file_.OpenForReading(path_) : !OpenFileForWriting()) return false;
+  readOnly_ = holding;
   const long long size = file_.Size();
   if (size < 0 || static_cast<std::size_t>(size) != count * core::kEntityRecordSize || decoded_.size() < count ||
       boxes.size() != count || marks.size() != count || (file_.LinkCount() > 1 && outsideName == nullptr))
@@ -1184,7 +1281,28 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   size_ = static_cast<std::size_t>(size);
   identity_ = file_.Identity();
   identity_.Size = size;
-  isDecoded_.assign(count, 1);
+  if (holding) {
+    isDecoded_.swap(*decodedMarks);
+    fill_.File.Swap(*heldOff);
+    fill_.Wake = std::make_unique<platform::GoOrKnock>();
+    fill_.Filled.assign(count, 0);
+    try {
+      fill_.Done = false;
+      fill_.Thread = std::thread(FillRecords, std::ref(fill_.File), std::ref(*fill_.Wake), std::ref(fill_.Reading),
+                                 std::ref(fill_.Done), isDecoded_.data(), decoded_.data(), count, fill_.Filled.data());
+    } catch (const std::system_error&) {
+      // No thread: the records are decoded as they are asked for, and the
+      // file held goes back to the caller, whose close lets writers in.
+      fill_.Wake.reset();
+      fill_.Filled = {};
+      fill_.File.Swap(*heldOff);
+    }
+  } else if (decodedMarks != nullptr && decodedMarks->size() == count) {
+    // Those not decoded are read from the file as they are asked for.
+    isDecoded_.swap(*decodedMarks);
+  } else {
+    isDecoded_.assign(count, 1);
+  }
   boxes_.swap(boxes);
   marks_.swap(marks);
   if (!marks_.empty()) marks_[0] = 0;  // the header is never counted as marked
@@ -1250,7 +1368,7 @@ bool RecordStore::ReloadIfReplaced() {
     } else if (capture_.Running && !capture_.Whole) {
       EndCaptureQuietly();
     }
-    if (!file_.Open(path_)) return false;
+    if (!OpenFileForWriting()) return false;
   }
   Reload();
   return true;
@@ -1400,6 +1518,18 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
+  // While the records fill, a write of bytes the file holds already (the
+  // header a load writes as it stands) changes nothing and waits for
+  // nothing; the file is only read (no flags are written aside meanwhile:
+  // a write of them waits for the fill).
+  if (fill_.Thread.joinable() && first >= 1 && !OutsideWritten()) {
+    const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
+    std::vector<std::uint8_t> held(size);
+    if (at + size <= size_ && file_.ReadAt(static_cast<long long>(at), held.data(), size) ==
+                                  static_cast<long long>(size) &&
+        std::memcmp(held.data(), data, size) == 0)
+      return true;
+  }
   SettleAside();
   // The bytes written are set against the file's below: a file loaded that
   // another program wrote since is made the store's own first, of the
@@ -1542,7 +1672,7 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
 }
 
 const std::uint8_t* RecordStore::RawRecord(long n) const {
-  SettleAside();
+  SettleFlags();
   if (n < 1 || length_ <= 0) return nullptr;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
   if (at + length_ > size_) return nullptr;

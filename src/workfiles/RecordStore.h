@@ -50,7 +50,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Bytes.h"
@@ -339,11 +341,36 @@ class RecordStore : public platform::RecordFile {
   // another program, and whatever the store makes of it (a copy made aside
   // taken as its file or its base, WriteCopy, the file made its own) is
   // written from the records held instead, as they were loaded.
+  //
+  // With `heldOff` (the same file, open for reading with every writer held
+  // off, see platform::DirectFile::HoldOffWriters) and `decodedMarks`
+  // (count entries), only the records marked there are decoded in the room
+  // already; the others are decoded from `heldOff` (taken) on a thread of
+  // the store's own, which begins at StartFill or as soon as a writer
+  // knocks at the file, and the writers are let in once it is done. Every
+  // read of a record not decoded, and every other use of the room or the
+  // file, waits for it first. The store's own handle of the file is then
+  // for reading only until it writes.
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
                    const BoxGrid::Bounds* boundsAfterHeader = nullptr,
                    const platform::FileVersion* outsideName = nullptr,
-                   const RecordKinds* kindsAfterHeader = nullptr);
+                   const RecordKinds* kindsAfterHeader = nullptr, platform::DirectFile* heldOff = nullptr,
+                   std::vector<std::uint8_t>* decodedMarks = nullptr);
+  // True while the records an OpenDecoded left to its thread are not all
+  // decoded yet (the thread waiting for StartFill, or at work).
+  bool RecordsFilling() const { return fill_.Thread.joinable(); }
+  // Lets that thread begin: once what the user waits for is done.
+  void StartFill();
+  // The bytes of `count` whole records from `first` on, as the file whose
+  // writers are held off holds them, read on any thread while the records
+  // are filling (they change only once the fill is done); false otherwise,
+  // or when they cannot all be read.
+  bool ReadFillingBytes(long first, long count, std::uint8_t* out) const;
+  // Record n as the fill left it in the room, on any thread, once the fill
+  // is done (its file no longer held, ReadFillingBytes false) and until
+  // the store next changes; null before, or for a record not decoded.
+  const core::EntityRecord* RecordFilled(long n) const;
   // What the records after the header are, given by OpenDecoded (or by
   // ReplaceContent) and kept since with the kinds
   // of every record written: each kind of boxes[1 ..] (Boxes) as they
@@ -422,9 +449,13 @@ class RecordStore : public platform::RecordFile {
   std::size_t asideEnd_ = 0;
   std::atomic<int> flagWriterCpu_{-1};
   // Waits until the flags handed over aside are written (or a write of
-  // them failed): called first by everything that reads or writes the file,
+  // them failed), and for a fill of the records under way (see
+  // OpenDecoded): called first by everything that writes the file, or reads
   // or changes the records held other than by taking new flags.
   void SettleAside() const;
+  // The flags alone waited for: for what only reads the file's bytes (a
+  // fill only reads the file too).
+  void SettleFlags() const;
   // Hands the flags of the `count` records from index begin on (flags[k]
   // that of index begin + k; every one held decoded) to the flag writer,
   // from the first that changes to the last, taking them in memory.
@@ -607,6 +638,30 @@ class RecordStore : public platform::RecordFile {
     return held;
   }
 
+  // The fill of the records an OpenDecoded left undecoded: the file held,
+  // the thread, its wait and the records it decoded.
+  struct Fill {
+    platform::DirectFile File;
+    std::unique_ptr<platform::GoOrKnock> Wake;
+    std::vector<std::uint8_t> Filled;
+    // Set by the thread once every record it decodes is in the room, before
+    // it lets the writers in; a read of the file held (ReadFillingBytes)
+    // holds it shared meanwhile.
+    std::shared_mutex Reading;
+    bool Done = false;
+    std::thread Thread;
+  };
+  mutable Fill fill_;
+  // Waits for the fill (letting it begin first), then holds its records
+  // decoded and lets the file's writers in.
+  void FinishFill() const;
+  // The store's handle of the file is for reading only (see OpenDecoded).
+  bool readOnly_ = false;
+  // Opens the file at path_ for reading and writing.
+  bool OpenFileForWriting() {
+    readOnly_ = false;
+    return file_.Open(path_);
+  }
   mutable platform::DirectFile file_;
   std::string path_;
   int length_ = 0;
@@ -615,7 +670,9 @@ class RecordStore : public platform::RecordFile {
   unsigned long failedWrites_ = 0;
   long marked_ = 0;  // the marked whole records after the header
   RecordRoom decoded_;  // valid where isDecoded_ is set
-  std::vector<std::uint8_t> isDecoded_;
+  // Set, once a fill is done, by the wait for it (FinishFill), which the
+  // const reads make too.
+  mutable std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
   std::vector<core::RecordBox> boxes_;  // of entity records
   std::vector<std::uint8_t> marks_;     // 1 for a marked whole record after the header
