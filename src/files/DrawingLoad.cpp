@@ -69,6 +69,12 @@ struct Converted {
   // load read it: what it holds is another program's once it differs.
   bool Linked = false;
   platform::FileVersion LinkedVersion;
+  // The linked drawing's records left to the store to decode after the
+  // load is shown (OpenDecoded with a file held): the drawing, open with
+  // its writers held off, and the records decoded in the room already.
+  bool Deferred = false;
+  platform::DirectFile Held;
+  std::vector<std::uint8_t> DecodedAtLoad;
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
@@ -195,11 +201,15 @@ constexpr long long kLinkedLoadBytes = 1LL << 20;
 // is the one the load would write (`header`, its count `count`), and it is
 // the user's own to write, so that nothing but the program's own care keeps
 // its writes from it.
-bool MayLinkDrawing(const std::string& from, platform::DirectFile& in, long count, const core::EntityRecord& header) {
+// The checks of MayLinkDrawing that read no byte of the file.
+bool MayLinkDrawingBySize(const std::string& from, platform::DirectFile& in, long count) {
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
-  if (size < kLinkedLoadBytes || in.Size() != size || platform::LinkCountOfPath(from) != 1 ||
-      !platform::IsOwnWritableFile(from))
-    return false;
+  return size >= kLinkedLoadBytes && in.Size() == size && platform::LinkCountOfPath(from) == 1 &&
+         platform::IsOwnWritableFile(from);
+}
+
+bool MayLinkDrawing(const std::string& from, platform::DirectFile& in, long count, const core::EntityRecord& header) {
+  if (!MayLinkDrawingBySize(from, in, count)) return false;
   core::EntityRecord first = header;
   first.RecordCount = static_cast<std::int32_t>(count);
   const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
@@ -257,6 +267,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   }
   const std::string fromHost = platform::ResolvePath(from);
   if (!in.OpenForReading(fromHost)) return false;
+
   // The drawing as the load reads it: a write of another program into it
   // from here on shows in its version (one look, no byte read).
   const platform::FileVersion asRead = in.Version();
@@ -268,6 +279,15 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // the store after, writes through this name (the store makes it its own
   // first, see RecordStore::OwnFileBeforeWrite).
   std::atomic<bool> linked{false};
+  // A drawing that may be linked, and whose records the store may decode
+  // after it is shown (the tool count, where one is made, held a block at
+  // a time), has every other writer held off from before the load reads it
+  // until the store has decoded it: a write waits, and no torn read is
+  // taken. The system may not allow it (a writer has the file open, a file
+  // system without leases): the records are then decoded as they are read.
+  const bool mayDefer = !DrawingFileHooks.CountToolBlock || DrawingFileHooks.HoldToolBlock;
+  platform::ClearWriterKnock();
+  const bool heldOff = mayDefer && MayLinkDrawingBySize(fromHost, in, count) && in.HoldOffWriters();
   if (MayLinkDrawing(fromHost, in, count, header) && platform::DeleteFile(to) && !platform::FileExists(to)) {
     linked = platform::LinkFile(fromHost, host);
     // Another file system, a folder that takes no second name, or the
@@ -299,6 +319,15 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   workfiles::RecordRoom& decoded = out.Room;
   const std::size_t held = decoded.size();
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.extend(static_cast<std::size_t>(count) - decoded.size());
+  // A drawing linked with its writers held off is not decoded into the
+  // room before it is shown: the store decodes it from the drawing after
+  // (its fill). Only the records the load and its redraw read one by one
+  // are decoded here (the last one, the moves of the sheet and of the
+  // tool, those drawn from the library); the others are decoded a block at
+  // a time into memory of each thread's own, for the tool count.
+  if (heldOff && !linked) in.LetWritersIn();
+  const bool deferred = linked && heldOff;
+  if (deferred) out.DecodedAtLoad.assign(static_cast<std::size_t>(count), 0);
   // The boxes and marks go to the store, which keeps them for every record
   // written after: room is left for the drawing to grow (room never used
   // takes no memory), so that the first records added do not copy them.
@@ -356,8 +385,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // On the drawing threads, the caller's among them: started once, they
   // take their work at once, where a thread started for it may wait a
   // while before it first runs.
+  const auto& holdTools = DrawingFileHooks.HoldToolBlock;
   platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int thread) {
     std::vector<std::uint8_t> buffers[2];
+    std::vector<core::EntityRecord> scratch(deferred ? static_cast<std::size_t>(kConvertRecords) : 0);
     buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
     // A block's write, and the write left waiting.
     struct Write {
@@ -408,7 +439,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
       const std::size_t fresh = std::max(static_cast<std::size_t>(first - 1), held);
       const std::size_t end = static_cast<std::size_t>(first - 1 + n);
-      if (end > fresh) platform::PopulatePages(&decoded[fresh], (end - fresh) * sizeof(core::EntityRecord));
+      if (end > fresh && !deferred)
+        platform::PopulatePages(&decoded[fresh], (end - fresh) * sizeof(core::EntityRecord));
       const bool changed = ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged) ||
                            got != static_cast<long long>(size);
       BlockTypes& these = blockTypes[k];
@@ -425,15 +457,30 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
           these.Other = true;
           if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
         }
-        core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
-        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
-        these.Kinds.Take(out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
+        const std::size_t at = static_cast<std::size_t>(first - 1 + j);
+        core::ReadRecordBox(bytes, out.Boxes[at]);
+        if (!deferred) {
+          core::ReadEntity(bytes, decoded[at]);
+        } else {
+          core::EntityRecord& r = scratch[static_cast<std::size_t>(j)];
+          core::ReadEntity(bytes, r);
+          if (type == core::TypeMove || type == core::TypeFlipRotate || type == core::TypeReposition ||
+              workfiles::RecordKinds::FromLibrary(out.Boxes[at]) || at + 1 == static_cast<std::size_t>(count)) {
+            decoded[at] = r;
+            out.DecodedAtLoad[at] = 1;
+          }
+        }
+        these.Kinds.Take(out.Boxes[at]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
       these.Bounds.Take(&out.Boxes[static_cast<std::size_t>(first - 1)], static_cast<std::size_t>(n));
-      if (countTools)
-        countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
-                   static_cast<std::int32_t>(n));
+      if (countTools) {
+        countTools(k, deferred ? scratch.data() : &decoded[static_cast<std::size_t>(first - 1)],
+                   static_cast<std::int32_t>(first), static_cast<std::int32_t>(n));
+        // The count points into this thread's memory, which the next block
+        // takes: what it points at is copied now.
+        if (deferred && holdTools) holdTools(k);
+      }
       // The write left waiting from the block before goes first: its
       // buffer is the other one.
       if (leftWaiting) {
@@ -500,6 +547,35 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // load read it. Where another program wrote it meanwhile (before the copy
   // or while it was made), they are written from the records decoded, which
   // are what was read: the file holds the records the session shows.
+  // Where the drawing is written after all (a block changed, the second
+  // name let go), the records left to the store are decoded now, from the
+  // drawing as read (its writers still held off) and converted as the load
+  // converted it: the blocks left unwritten may be written from them.
+  if (deferred && !linked) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> unread{false};
+    platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int) {
+      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kConvertRecords) * kSize);
+      for (std::size_t k = next++; k < blocks; k = next++) {
+        const long firstOf = 2 + static_cast<long>(k) * kConvertRecords;
+        const long records = std::min(kConvertRecords, count - firstOf + 1);
+        const std::size_t n = static_cast<std::size_t>(records) * kSize;
+        if (in.ReadAt(static_cast<long long>(firstOf - 1) * core::kEntityRecordSize, bytes.data(), n) !=
+            static_cast<long long>(n)) {
+          unread = true;
+          return;
+        }
+        // Converted as the blocks written were.
+        ConvertBlock(bytes.data(), static_cast<std::size_t>(records), quadrantChanged);
+        platform::PopulatePages(&decoded[static_cast<std::size_t>(firstOf - 1)],
+                                static_cast<std::size_t>(records) * sizeof(core::EntityRecord));
+        for (long j = 0; j < records; ++j)
+          core::ReadEntity(bytes.data() + static_cast<std::size_t>(j) * kSize,
+                           decoded[static_cast<std::size_t>(firstOf - 1 + j)]);
+      }
+    });
+    if (unread) return false;
+  }
   if (!linked && std::find(unwritten.begin(), unwritten.end(), 1) != unwritten.end()) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kConvertRecords) * kSize);
     const auto putBlocks = [&](bool copied) {
@@ -525,6 +601,13 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   }
   out.Linked = linked;
   out.LinkedVersion = asRead;
+  // The drawing shown before its records are all decoded: the store takes
+  // it with its writers held off, to decode the rest from it.
+  out.Deferred = deferred && linked && inPlace;
+  if (out.Deferred) {
+    out.DecodedAtLoad[0] = 1;
+    out.Held.Swap(in);
+  }
   in.Close();
   if (inPlace) {
     // The drawing's own header is the one written (MayLinkDrawing) where
@@ -646,7 +729,11 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
                                       converted.Boxes, converted.Marks, &converted.BoxBounds,
-                                      converted.Linked ? &converted.LinkedVersion : nullptr, &converted.Kinds);
+                                      converted.Linked ? &converted.LinkedVersion : nullptr, &converted.Kinds,
+                                      converted.Deferred ? &converted.Held : nullptr,
+                                      converted.Deferred ? &converted.DecodedAtLoad : nullptr);
+      // A drawing held that the store did not take lets its writers in.
+      converted.Held.Close();
       converted.Room = {};  // what the store held in its place
       // The store's boxes and marks of the drawing before, in their place.
       KeepSpareRoom(converted.Boxes);
@@ -771,14 +858,19 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     LoadError();
     return false;
   }
+  // The records the store decodes after the drawing is shown are decoded
+  // once the window's paints have run: the user waits for the paint, not
+  // for them (whatever reads them first waits for them).
+  if (WorkFiles.Main.RecordsFilling()) platform::CallWhenPainted([] { WorkFiles.Main.StartFill(); });
   // A write of the loaded drawing that fails from here on (a Move joined to
   // the record before it, a tooling reference reset) takes the load back.
   const unsigned long failedWrites = WorkFiles.Main.FailedWrites();
 
   // The drawing is in: the state of the new drawing. The checks and the
   // redraw that follow read every record: they are decoded at once, on
-  // several threads.
-  WorkFiles.Main.DecodeAll();
+  // several threads, unless the store decodes them after the drawing is
+  // shown (the records the checks read are decoded already).
+  if (!WorkFiles.Main.RecordsFilling()) WorkFiles.Main.DecodeAll();
   // The records decoded as they were converted stand in the store as they
   // were counted.
   if (converted.Decoded > 0 && DrawingFileHooks.ToolCountTaken)

@@ -18,12 +18,15 @@
 #include "FileSizeLimit.h"
 #include "FilesFixture.h"
 #include "KillChild.h"
+#include "canvas_core/Primitives.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
+#include "render/DrawEntity.h"
 #include "platform/Application.h"
+#include "platform/CanvasSurface.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/Recovery.h"
@@ -228,7 +231,7 @@ TEST_F(LinkedLoad, TheWorkFileAndTheBaseAreFilesOfTheirOwnOnceTheCopiesAsideAreI
     // The copies start once the window's pending events (the load's paint)
     // have run.
     if (waited) {
-      platform::YieldToEvents();
+      for (int turn = 0; turn < 3; ++turn) platform::YieldToEvents();
       WorkFiles.Main.FinishCopyAside();
     }
     // As the event loop asks, until it is done.
@@ -277,7 +280,9 @@ TEST_F(LinkedLoad, TheCopyAsideStartsOnceTheLoadsPaintIsDone) {
       Ok();
       ASSERT_NE(FileOf(Work()), savedAs);
     }
-    platform::YieldToEvents();
+    // The window's events run, with those they post (the copy is posted
+    // behind the paints they ask for).
+    for (int turn = 0; turn < 3; ++turn) platform::YieldToEvents();
     WorkFiles.Main.FinishCopyAside();
     if (written) {
       EXPECT_FALSE(platform::FileExists(own)) << "a copy of a file made the store's own was started";
@@ -290,6 +295,33 @@ TEST_F(LinkedLoad, TheCopyAsideStartsOnceTheLoadsPaintIsDone) {
     ExpectDrawingUntouched();
     EXPECT_TRUE(dialogs.messages.empty());
   }
+}
+
+// The load's redraw, drawn before the store holds the records it decodes
+// after the drawing is shown (on the drawing threads, from the drawing's
+// bytes), shows what a redraw of the records held shows once they are in.
+TEST_F(LinkedLoad, TheLoadsRedrawBeforeTheRecordsAreHeldShowsWhatTheyShow) {
+  platform::CanvasSurface canvas(400, 300);
+  DrawSurfaces.Main = &canvas;
+  const auto link = MainSession.Links.Redraw;
+  MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
+  RedrawThreads = 2;
+  StartOther();
+  canvas.Cls();
+  const std::vector<std::uint32_t> blank = canvas.Pixels();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  EXPECT_TRUE(WorkFiles.Main.RecordsFilling()) << "every record was decoded before the redraw";
+  EXPECT_EQ(RedrawThreadsUsed, 2);
+  const std::vector<std::uint32_t> loaded = canvas.Pixels();
+  EXPECT_FALSE(loaded == blank) << "nothing was drawn";
+  WorkFiles.Main.DecodeAll();
+  EXPECT_FALSE(WorkFiles.Main.RecordsFilling());
+  RedrawDrawing(-1);
+  EXPECT_TRUE(canvas.Pixels() == loaded) << "the records held draw another canvas";
+  EXPECT_TRUE(HeldRecords() == saved) << "the records held are not the drawing's";
+  RedrawThreads = 0;
+  MainSession.Links.Redraw = link;
+  DrawSurfaces.Main = nullptr;
 }
 
 // A drawing the load changes (a mark cleared in one of its blocks, an older
@@ -383,6 +415,9 @@ TEST_F(LinkedLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
     const std::string work = Read(Work());
     ASSERT_EQ(work.size(), expected.size());
     EXPECT_TRUE(work.compare(kSize, std::string::npos, expected, kSize, std::string::npos) == 0);
+    // The records held are those the work file holds, their marks cleared.
+    EXPECT_TRUE(HeldRecords().compare(kSize, std::string::npos, expected, kSize, std::string::npos) == 0)
+        << "the records held are not those written";
     const core::EntityRecord written = session.Record(1);
     EXPECT_EQ(written.RecordCount, static_cast<std::int32_t>(count));
     EXPECT_EQ(written.EndComp, Machine.Quadrant);
