@@ -383,7 +383,8 @@ void ScanSheetTransform(PassScan& scan) {
 // be made whole.
 bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const EntityRecord* header, std::int32_t count,
                 std::int16_t reconnect) {
-  if (scan.Store != &store || scan.Count < 1 || scan.Records.empty() || scan.Streamed) return false;
+  if (scan.Store != &store || scan.Count < 1 || scan.Records.empty() || (scan.Streamed && store.RecordsFilling()))
+    return false;
   // Only a move is drawn otherwise where the pass joins forced moves: the
   // moves are told again for the pass as it is now (the records are as
   // the scan read them; those written since are read again below).
@@ -397,9 +398,11 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
     }
     scan.Reconnect = reconnect;
   }
-  // The decoded records moved (the store made room for more): the places
-  // of the records kept are taken again below.
-  const bool moved = scan.Records[0] != header;
+  // The decoded records moved (the store made room for more), or were not
+  // all held when the scan was taken (the store's fill is done since): the
+  // places of the records kept are taken again below.
+  const bool moved = scan.Records[0] != header || scan.Streamed;
+  scan.Streamed = false;
   std::vector<std::pair<long, long>>& spans = scanSpans;
   if (!store.WritesSince(scan.Changes, spans, /*marks=*/false)) return false;
   // Records past the shorter of the two counts changed too.

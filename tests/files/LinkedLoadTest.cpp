@@ -318,6 +318,7 @@ TEST_F(LinkedLoad, TheLoadsRedrawBeforeTheRecordsAreHeldShowsWhatTheyShow) {
   EXPECT_FALSE(WorkFiles.Main.RecordsFilling());
   RedrawDrawing(-1);
   EXPECT_TRUE(canvas.Pixels() == loaded) << "the records held draw another canvas";
+  EXPECT_TRUE(RedrawScanIsCurrent()) << "the redraw's scan is not the one the records held give";
   EXPECT_TRUE(HeldRecords() == saved) << "the records held are not the drawing's";
   RedrawThreads = 0;
   MainSession.Links.Redraw = link;
