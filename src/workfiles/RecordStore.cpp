@@ -348,6 +348,12 @@ bool RecordStore::ReadFillingBytes(long first, long count, std::uint8_t* out) co
   return !fill_.Done && fill_.File.ReadAt(static_cast<long long>(at), out, size) == static_cast<long long>(size);
 }
 
+bool RecordStore::FillDone() const {
+  if (!fill_.Thread.joinable()) return true;
+  const std::shared_lock<std::shared_mutex> lock(fill_.Reading);
+  return fill_.Done;
+}
+
 const core::EntityRecord* RecordStore::RecordFilled(long n) const {
   if (!fill_.Thread.joinable() || n < 1 || static_cast<std::size_t>(n) > fill_.Filled.size()) return nullptr;
   {
@@ -784,7 +790,7 @@ bool RecordStore::OwnFileFromCopiesAside(bool wait) {
   // Not ready while the records fill, unless waited for: the names are
   // exchanged once they are all held (a copy may have to be written from
   // them), and the event loop that asks does not wait.
-  if (!wait && RecordsFilling()) return false;
+  if (!wait && RecordsFilling() && !FillDone()) return false;
   SettleAside();
   if (!file_.IsOpen()) return true;
   if (!LeaveOutsideNames(wait)) return false;

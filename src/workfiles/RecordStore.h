@@ -655,6 +655,9 @@ class RecordStore : public platform::RecordFile {
   // Waits for the fill (letting it begin first), then holds its records
   // decoded and lets the file's writers in.
   void FinishFill() const;
+  // True once the fill's thread is done (or there is none): waiting for
+  // it then takes no time.
+  bool FillDone() const;
   // The store's handle of the file is for reading only (see OpenDecoded).
   bool readOnly_ = false;
   // Opens the file at path_ for reading and writing.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileSizeLimit.h"
@@ -323,6 +324,25 @@ TEST_F(LinkedLoad, TheLoadsRedrawBeforeTheRecordsAreHeldShowsWhatTheyShow) {
   RedrawThreads = 0;
   MainSession.Links.Redraw = link;
   DrawSurfaces.Main = nullptr;
+}
+
+// Once the store holds the records it decoded after the load was shown,
+// the event loop's look puts the copies aside in with no command made: the
+// drawing's file has its one name again.
+TEST_F(LinkedLoad, OnceTheRecordsAreHeldTheCopiesAsideGoInWithNoCommand) {
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  EXPECT_TRUE(WorkFiles.Main.RecordsFilling());
+  // The window's events run, as while the user looks at the drawing (a few
+  // seconds at most).
+  const std::string host = platform::ResolvePath(drawing);
+  for (int k = 0; k < 3000 && platform::LinkCountOfPath(host) > 1; ++k) {
+    platform::YieldToEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(platform::LinkCountOfPath(host), 1) << "the copies aside were not put in";
+  EXPECT_TRUE(HeldRecords() == saved);
+  ExpectDrawingUntouched();
 }
 
 // A drawing the load changes (a mark cleared in one of its blocks, an older
