@@ -195,21 +195,20 @@ bool ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged
 // linked file after.
 constexpr long long kLinkedLoadBytes = 1LL << 20;
 
-// True when the drawing file `from` (host path, open as `in`) of `count`
+// Whether the drawing file `from` (host path, open as `in`) of `count`
 // records may become the new work file under a second name, should the
-// load change none of its bytes: it holds exactly those records, its header
-// is the one the load would write (`header`, its count `count`), and it is
-// the user's own to write, so that nothing but the program's own care keeps
-// its writes from it.
-// The checks of MayLinkDrawing that read no byte of the file.
+// load change none of its bytes, in two parts. MayLinkDrawingBySize, which
+// reads no byte of it: it holds exactly those records and is the user's
+// own to write, so that nothing but the program's own care keeps its
+// writes from it. HeaderAsLoadWritesIt: its header is the one the load
+// would write (`header`, its count `count`).
 bool MayLinkDrawingBySize(const std::string& from, platform::DirectFile& in, long count) {
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
   return size >= kLinkedLoadBytes && in.Size() == size && platform::LinkCountOfPath(from) == 1 &&
          platform::IsOwnWritableFile(from);
 }
 
-bool MayLinkDrawing(const std::string& from, platform::DirectFile& in, long count, const core::EntityRecord& header) {
-  if (!MayLinkDrawingBySize(from, in, count)) return false;
+bool HeaderAsLoadWritesIt(platform::DirectFile& in, long count, const core::EntityRecord& header) {
   core::EntityRecord first = header;
   first.RecordCount = static_cast<std::int32_t>(count);
   const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
@@ -287,8 +286,9 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // system without leases): the records are then decoded as they are read.
   const bool mayDefer = !DrawingFileHooks.CountToolBlock || DrawingFileHooks.HoldToolBlock;
   platform::ClearWriterKnock();
-  const bool heldOff = mayDefer && MayLinkDrawingBySize(fromHost, in, count) && in.HoldOffWriters();
-  if (MayLinkDrawing(fromHost, in, count, header) && platform::DeleteFile(to) && !platform::FileExists(to)) {
+  const bool linkable = MayLinkDrawingBySize(fromHost, in, count);
+  const bool heldOff = mayDefer && linkable && in.HoldOffWriters();
+  if (linkable && HeaderAsLoadWritesIt(in, count, header) && platform::DeleteFile(to) && !platform::FileExists(to)) {
     linked = platform::LinkFile(fromHost, host);
     // Another file system, a folder that takes no second name, or the
     // name taken by another writer meanwhile: the file is written.

@@ -355,11 +355,8 @@ bool RecordStore::FillDone() const {
 }
 
 const core::EntityRecord* RecordStore::RecordFilled(long n) const {
-  if (!fill_.Thread.joinable() || n < 1 || static_cast<std::size_t>(n) > fill_.Filled.size()) return nullptr;
-  {
-    const std::shared_lock<std::shared_mutex> lock(fill_.Reading);
-    if (!fill_.Done) return nullptr;
-  }
+  if (!fill_.Thread.joinable() || n < 1 || static_cast<std::size_t>(n) > fill_.Filled.size() || !FillDone())
+    return nullptr;
   const std::size_t i = static_cast<std::size_t>(n - 1);
   return fill_.Filled[i] || isDecoded_[i] ? &decoded_[i] : nullptr;
 }
@@ -1450,7 +1447,7 @@ void RecordStore::Forget(long first, long count) {
 }
 
 void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const {
-  SettleAside();
+  SettleFlags();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ > 0 && at >= blockFirst_ * length && at + size <= (blockFirst_ + blockCount_) * length) {
     std::memcpy(out, block_.data() + (at - blockFirst_ * length), size);
@@ -1524,19 +1521,11 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
-  // While the records fill, a write of bytes the file holds already (the
-  // header a load writes as it stands) changes nothing and waits for
-  // nothing; the file is only read (no flags are written aside meanwhile:
-  // a write of them waits for the fill).
-  if (fill_.Thread.joinable() && first >= 1 && !OutsideWritten()) {
-    const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
-    std::vector<std::uint8_t> held(size);
-    if (at + size <= size_ && file_.ReadAt(static_cast<long long>(at), held.data(), size) ==
-                                  static_cast<long long>(size) &&
-        std::memcmp(held.data(), data, size) == 0)
-      return true;
-  }
-  SettleAside();
+  // The file's bytes are read first, a fill of the records not waited for:
+  // a write of bytes the file holds already (the header a load writes as
+  // it stands) changes nothing and waits for nothing. What changes the
+  // records held or the file waits for it (Forget, WriteThrough).
+  SettleFlags();
   // The bytes written are set against the file's below: a file loaded that
   // another program wrote since is made the store's own first, of the
   // records held.

@@ -104,6 +104,8 @@ TEST(RecordFill, RecordsLeftToTheFillAreReadOnceItIsDoneAndWritersWaitForIt) {
   EXPECT_TRUE(store.Record(5000) == RecordOf(d, 5000));
   EXPECT_TRUE(store.Record(1235) == RecordOf(d, 1235));
   EXPECT_TRUE(store.RecordsFilling()) << "a record decoded at the open waited for the fill";
+  ASSERT_TRUE(store.WriteRecord(1, RecordOf(d, 1)));
+  EXPECT_TRUE(store.RecordsFilling()) << "a write of the bytes the file holds waited for the fill";
   std::vector<std::uint8_t> bytes(10 * kLength);
   ASSERT_TRUE(store.ReadFillingBytes(2, 10, bytes.data()));
   EXPECT_EQ(0, std::memcmp(bytes.data(), d.bytes.data() + kLength, bytes.size()));
