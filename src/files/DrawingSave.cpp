@@ -23,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -319,6 +320,7 @@ SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, S
   Drawing.JobPath = jobPath;
   Drawing.DrawingSaved = -1;
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
+  workfiles::KeepDrawingNameForRecovery();
   return SaveResult::Saved;
 }
 

@@ -7,12 +7,15 @@
 
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
+#include "core/JobFolders.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionIndex.h"
 #include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
@@ -26,19 +29,26 @@ namespace {
 bool recoveryPending = false;
 // Changes of the last session that ended and cannot be offered back.
 bool changesLost = false;
+// The name the drawing offered had.
+DrawingName pendingName;
 
 // The marker's lines: the first alone while nothing waits for the user's
-// choice; with the second (and the third when changes were lost) while the
-// restore copy a start found waits for it, so that a start after another
-// kill offers that copy again instead of looking at the session's files,
-// which by then are those of the start that was killed.
+// choice; with the second (and the third when changes were lost) and the
+// drawing's name, path and job folder while the restore copy a start found
+// waits for it, so that a start after another kill offers that copy again
+// instead of looking at the session's files, which by then are those of the
+// start that was killed.
 constexpr const char* kMarkerLine = "Strovane session";
 constexpr const char* kOfferingLine = "offering the restore copy";
 constexpr const char* kLostLine = "changes lost";
+constexpr const char* kNameLead = "job ";
+constexpr const char* kPathLead = "path ";
+constexpr const char* kFolderLead = "folder ";
 
 const StateRegistration kRecoveryPending("RecoveryPending", kStateLayerWorkFiles, [] {
   recoveryPending = false;
   changesLost = false;
+  pendingName = {};
 });
 
 // The entities the restore copy holds: its header's count, as far as the
@@ -99,11 +109,26 @@ bool PutDrawingInPlace(const std::string& stem, const std::string& target) {
 
 // The marker of this session, noting whether the restore copy waits for the
 // user's choice; false when it could not be written.
-bool WriteMarker(bool offering, bool lost) {
+bool WriteMarker(bool offering, bool lost, const DrawingName& named = {}) {
   std::vector<std::string> lines = {kMarkerLine};
   if (offering) lines.push_back(kOfferingLine);
   if (offering && lost) lines.push_back(kLostLine);
+  if (offering) {
+    lines.push_back(kNameLead + EscapeLineText(named.Name));
+    lines.push_back(kPathLead + EscapeLineText(named.Path));
+    lines.push_back(kFolderLead + EscapeLineText(named.Folder));
+  }
   return platform::WriteLines(SessionMarkerPath(), lines);
+}
+
+// The drawing's name the marker notes (empty where it notes none).
+DrawingName NotedName(const std::vector<std::string>& marker) {
+  DrawingName named;
+  for (const std::string& line : marker)
+    for (const auto& [lead, text] : {std::pair{kNameLead, &named.Name}, std::pair{kPathLead, &named.Path},
+                                     std::pair{kFolderLead, &named.Folder}})
+      if (line.rfind(lead, 0) == 0 && !UnescapeLineText(line.substr(std::string(lead).size()), *text)) text->clear();
+  return named;
 }
 
 // Where the recovery starts: the base, the state it holds, whether a move
@@ -141,6 +166,12 @@ std::uint64_t TakePath(const std::string& stem, std::uint64_t from, std::vector<
   return StateAfterSteps(from, path, steps, changes);
 }
 
+// The drawing found under the restore copy's stem, with the name the index
+// gives it.
+RecoverableDrawing Found(const std::string& restore, bool lost, bool indexHolds, const SessionIndex& index) {
+  return {restore, lost, indexHolds ? index.Named : DrawingName{}};
+}
+
 }  // namespace
 
 RecoverableDrawing FindRecoverableDrawing() {
@@ -153,7 +184,7 @@ RecoverableDrawing FindRecoverableDrawing() {
   const std::string prefix = UndoFolderPrefix("Undraw");
   BaseState state;
   const BaseStateRead stateRead = ReadBaseState(BaseStatePath(prefix), state);
-  if (stateRead == BaseStateRead::Refused) return {"", true};
+  if (stateRead == BaseStateRead::Refused) return {"", true, {}};
   SessionIndex index;
   const std::string indexPath = SessionIndexPath(prefix);
   const bool indexHolds = ReadSessionIndex(indexPath, index);
@@ -180,12 +211,12 @@ RecoverableDrawing FindRecoverableDrawing() {
     // reached the disk: the base as far as the settler brought it.
     start = {state.Base, state.At, state.Moving, state.MovingTo, false};
   } else {
-    return {"", platform::FileExists(indexPath)};
+    return {"", platform::FileExists(indexPath), {}};
   }
   const std::string base = BaseStem(prefix, start.Base);
   if (!platform::FileExists(base + ".drw") || !CopyDrawingFiles(base, target)) {
     DeleteDrawingFiles(target);
-    return {"", true};
+    return {"", true, {}};
   }
   bool lost = !start.ToIndex;
   std::uint64_t at = start.At;
@@ -196,7 +227,7 @@ RecoverableDrawing FindRecoverableDrawing() {
     std::vector<PathStep> path = PathBetween(start.At, start.MovingTo, changes, whole);
     if (!whole || WritePathToFile(target, path, changes) != path.size()) {
       DeleteDrawingFiles(target);
-      return {"", true};
+      return {"", true, {}};
     }
     at = start.MovingTo;
   }
@@ -208,9 +239,9 @@ RecoverableDrawing FindRecoverableDrawing() {
   }
   if (failed || !SyncDrawingFiles(target) || !PutDrawingInPlace(target, restore)) {
     DeleteDrawingFiles(target);
-    return {"", true};
+    return {"", true, {}};
   }
-  return {restore, lost};
+  return Found(restore, lost, indexHolds, index);
 }
 
 std::string SessionMarkerPath() { return Config.InstallDir + "Undo\\Session.run"; }
@@ -218,6 +249,7 @@ std::string SessionMarkerPath() { return Config.InstallDir + "Undo\\Session.run"
 void NoteLastSession() {
   recoveryPending = false;
   changesLost = false;
+  pendingName = {};
   if (platform::FileExists(SessionMarkerPath())) {
     const std::vector<std::string> marker = platform::ReadLines(SessionMarkerPath());
     const auto noted = [&](const char* line) { return std::find(marker.begin(), marker.end(), line) != marker.end(); };
@@ -226,17 +258,19 @@ void NoteLastSession() {
       // it is offered again as it was found.
       recoveryPending = true;
       changesLost = noted(kLostLine);
+      pendingName = NotedName(marker);
     } else {
       // Only what the session's files give whole is offered.
       const RecoverableDrawing found = FindRecoverableDrawing();
       changesLost = found.ChangesLost;
       recoveryPending = !found.Stem.empty() && RestoreCopyEntities() > 0;
+      if (recoveryPending) pendingName = found.Named;
     }
   }
   platform::MakeFolder(Config.InstallDir + "Undo");
   // Written durably, after the restore copy: the start removes the last
   // run's session files only once this stands.
-  WriteMarker(recoveryPending, changesLost);
+  WriteMarker(recoveryPending, changesLost, pendingName);
 }
 
 bool RecoveryPending() { return recoveryPending; }
@@ -273,8 +307,11 @@ bool RecoverLastSession() {
   MainSession.Zoomed = 0;
   MainSession.ZoomWindow = {};
   MainSession.LastCompensation = 0;
-  Drawing.JobName.clear();
-  Drawing.JobPath.clear();
+  // The drawing's name and job folder as it was left, for its next save.
+  if (!pendingName.Folder.empty() && !SameName(pendingName.Folder, Config.JobSubDir))
+    SelectJobFolder(pendingName.Folder);
+  Drawing.JobName = pendingName.Name;
+  Drawing.JobPath = pendingName.Path;
   Drawing.DrawingSaved = 0;
   // The drawing took the work file's place whole, as a load's does: a new
   // session begins from it, its base written. Where that cannot be (a full
@@ -305,6 +342,8 @@ std::string SetAsideLastSession() {
   recoveryPending = false;
   return platform::ResolvePath(stem + ".drw");
 }
+
+void KeepDrawingNameForRecovery() { SessionFilesOf(MainSession).TellName(); }
 
 void EndSessionCleanly() {
   recoveryPending = false;

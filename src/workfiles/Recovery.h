@@ -28,14 +28,18 @@
 //    said.
 #include <string>
 
+#include "workfiles/SessionIndex.h"
+
 namespace workfiles {
 
 // What the recovery may offer of what a killed session left: the stem of
 // the drawing found (the restore copy's, "Undo\Restore"; empty when none),
-// and whether changes that ended are missing from it.
+// whether changes that ended are missing from it, and the name, path and job
+// folder the drawing had (empty when it was untitled or the index is lost).
 struct RecoverableDrawing {
   std::string Stem;
   bool ChangesLost = false;
+  DrawingName Named;
 };
 // Brings the drawing the main drawing's session files hold to the newest
 // state they give whole, under the restore copy's stem (made under a scratch
@@ -70,8 +74,9 @@ bool RecoveryChangesLost();
 bool TakeChangesLostNotice();
 
 // Puts the leftover restore copy (with its bend files) in place of the work
-// file and takes its header as after undo; the drawing counts as not saved
-// and has no name, and a new session begins from it as after a load. False
+// file and takes its header as after undo; the drawing counts as not saved,
+// takes the name, path and job folder it had when it was left, and a new
+// session begins from it as after a load. False
 // when it could not be copied (the empty drawing of start-up stays). Once the
 // new session's files are on the disk the copy no longer waits (a later kill
 // offers what they give); it is kept until the next recovery writes over it.
@@ -82,6 +87,11 @@ bool RecoverLastSession();
 // path of its ".drw" file; empty when it could not be moved. Either way the
 // copy no longer waits for the user.
 std::string SetAsideLastSession();
+
+// The main drawing's name as it now stands (a save's) goes with its records
+// for a recovery: its session's index is written again. What cannot be
+// written leaves the name the drawing had before to the recovery.
+void KeepDrawingNameForRecovery();
 
 // A clean exit: this session's marker goes.
 void EndSessionCleanly();

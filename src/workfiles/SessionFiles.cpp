@@ -8,6 +8,7 @@
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/ProgramState.h"
+#include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -15,6 +16,7 @@
 #include "workfiles/FileNames.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionSettler.h"
+#include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
 namespace workfiles {
@@ -425,6 +427,8 @@ SessionIndex SessionFiles::Index() const {
   index.Undo = undo_;
   index.Redo = redo_;
   index.Count = count_;
+  // The main drawing's name goes with its records: a recovery gives both.
+  if (Main()) index.Named = DrawingName{::Drawing.JobName, ::Drawing.JobPath, Config.JobSubDir};
   return index;
 }
 
@@ -448,6 +452,8 @@ void SessionFiles::LetGo(const std::vector<std::uint64_t>& numbers) {
       platform::DeleteFileFreeingLater(platform::ResolvePath(WholeFilePath(prefix, n, before)));
   }
 }
+
+bool SessionFiles::TellName() { return Told({}); }
 
 bool SessionFiles::Told(std::vector<Change> written) {
   if (!Main() || base_.empty()) return true;

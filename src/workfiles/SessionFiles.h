@@ -113,8 +113,12 @@ class SessionFiles {
   const std::string& Base() const { return base_; }
   std::uint64_t NextSession() const { return session_ + 1; }
 
-  // The index as it stands.
+  // The index as it stands, the main drawing's name with it.
   SessionIndex Index() const;
+  // The index written again for the drawing's name as it now stands (a
+  // save's), the settler told; false when it could not be written (the
+  // last one stands, with the name the drawing had).
+  bool TellName();
   // Clears everything (the program state's reset); files stay.
   void Reset();
 

@@ -86,6 +86,12 @@ bool TitledName(const std::string& line, const char* title, std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
+// "<title> <text>" with the text as EscapeLineText writes it.
+bool TitledText(const std::string& line, const char* title, std::string& text) {
+  const std::string lead = std::string(title) + " ";
+  return line.compare(0, lead.size(), lead) == 0 && UnescapeLineText(line.substr(lead.size()), text);
+}
+
 // Checks the closing lines of a text split into `lines`: the checksum of
 // every line before the checksum line and the count written twice.
 bool ClosesWhole(const std::string& text, const std::vector<std::string>& lines, unsigned long& count) {
@@ -125,16 +131,21 @@ std::string FormatSessionIndex(const SessionIndex& index) {
           std::to_string(index.Next) + "\n";
   body += Numbers("undo", index.Undo) + "\n";
   body += Numbers("redo", index.Redo) + "\n";
+  body += "job " + EscapeLineText(index.Named.Name) + "\n";
+  body += "path " + EscapeLineText(index.Named.Path) + "\n";
+  body += "folder " + EscapeLineText(index.Named.Folder) + "\n";
   return Closed(std::move(body), index.Count);
 }
 
 bool ParseSessionIndex(const std::string& text, SessionIndex& index) {
   std::vector<std::string> lines;
-  if (!SplitLines(text, lines) || lines.size() != 10 || lines[0] != kIndexTitle) return false;
+  if (!SplitLines(text, lines) || lines.size() != 13 || lines[0] != kIndexTitle) return false;
   SessionIndex read;
   if (!ClosesWhole(text, lines, read.Count) || !TitledNumber(lines[1], "session", read.Session) ||
       !TitledName(lines[2], "base", read.Base) || lines[3].compare(0, 5, "boot ") != 0 ||
-      !TitledNumbers(lines[5], "undo", read.Undo) || !TitledNumbers(lines[6], "redo", read.Redo))
+      !TitledNumbers(lines[5], "undo", read.Undo) || !TitledNumbers(lines[6], "redo", read.Redo) ||
+      !TitledText(lines[7], "job", read.Named.Name) || !TitledText(lines[8], "path", read.Named.Path) ||
+      !TitledText(lines[9], "folder", read.Named.Folder))
     return false;
   read.Boot = lines[3].substr(5);
   const std::vector<std::string> states = Words(lines[4]);
@@ -190,6 +201,36 @@ BaseStateRead ReadBaseState(const std::string& path, BaseState& state) {
   if (!platform::FileExists(path)) return BaseStateRead::Missing;
   std::string text;
   return ReadText(path, text) && ParseBaseState(text, state) ? BaseStateRead::Read : BaseStateRead::Refused;
+}
+
+std::string EscapeLineText(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '%') escaped += "%25";
+    else if (c == '\r') escaped += "%0D";
+    else if (c == '\n') escaped += "%0A";
+    else escaped += c;
+  }
+  return escaped;
+}
+
+bool UnescapeLineText(const std::string& text, std::string& plain) {
+  std::string read;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' || text[at] == '\n') return false;
+    if (text[at] != '%') {
+      read += text[at];
+      continue;
+    }
+    const std::string code = text.substr(at + 1, 2);
+    if (code == "25") read += '%';
+    else if (code == "0D") read += '\r';
+    else if (code == "0A") read += '\n';
+    else return false;
+    at += 2;
+  }
+  plain = std::move(read);
+  return true;
 }
 
 bool ParseSessionNumber(const std::string& text, std::uint64_t& value) {

@@ -11,6 +11,9 @@
 //   current <state> floor <state> next <n>
 //   undo <numbers, oldest first, space-separated>
 //   redo <numbers>
+//   job <the drawing's name, "" untitled>
+//   path <the drawing's path>
+//   folder <the job folder it was saved in or loaded from>
 //   count <n>
 //   check <FNV-1a 64 of the lines above, 16 hex digits>
 //   count <n>                      (the same count, written last)
@@ -28,13 +31,21 @@
 //   count <n>
 //   check <hex>
 //   count <n>
-// A text whose checksum or two counts do not hold is refused.
+// A text whose checksum or two counts do not hold is refused. The name,
+// path and folder are written with "%", CR and LF as "%25", "%0D" and "%0A".
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace workfiles {
+
+// The name a drawing is saved under: its name, path and job folder, as the
+// drawing's settings hold them (all empty while it is untitled).
+struct DrawingName {
+  std::string Name, Path, Folder;
+  bool operator==(const DrawingName&) const = default;
+};
 
 struct SessionIndex {
   std::uint64_t Session = 0;
@@ -46,6 +57,7 @@ struct SessionIndex {
                                           // redo as its set keeps it
   unsigned long Count = 0;     // grows with every index written
   std::string Boot;            // the system's run that wrote it; empty: FormatSessionIndex writes this run's
+  DrawingName Named;           // the drawing's name when the index was written
   bool operator==(const SessionIndex&) const = default;
 };
 
@@ -87,6 +99,11 @@ bool WriteBaseStateDurably(const std::string& path, const BaseState& state);
 // text does not hold.
 enum class BaseStateRead { Read, Missing, Refused };
 BaseStateRead ReadBaseState(const std::string& path, BaseState& state);
+
+// A name, path or folder in a line of the session's texts: "%", CR and LF
+// as "%25", "%0D" and "%0A"; Unescape is false for a text not so written.
+std::string EscapeLineText(const std::string& text);
+bool UnescapeLineText(const std::string& text, std::string& plain);
 
 // A number as the session's files write it: decimal digits, no sign,
 // blank or leading zero (but "0" itself).

@@ -165,6 +165,87 @@ TEST(Recovery, ADrawingFoundAfterAKillIsOfferedAgainUntilTheUserChose) {
   }
 }
 
+// A drawing that had a name (saved, then drawn on; or drawn on, then saved)
+// comes back with it: its name, path and job folder are what the next save
+// offers. However often the start is killed before the answer, the same
+// name comes back with the same drawing.
+TEST(Recovery, ARecoveredDrawingComesBackWithItsNameAndJobFolder) {
+  const struct Case {
+    const char* what;
+    bool drawnAfterTheSave;
+    int kills;
+    bool cutShort;
+  } cases[] = {
+      {"saved, then drawn on", true, 0, false},
+      {"drawn on, then saved", false, 0, false},
+      {"saved, then drawn on, the start killed at the question", true, 1, false},
+      {"drawn on, then saved, a start killed once it had found the drawing", false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install in;
+    ASSERT_TRUE(in.Start()) << Config.StartupError;
+    const std::string jobs = in.f.Jobs() + Machine.MachineFolder + "/";
+    ASSERT_TRUE(platform::MakeFolder(jobs + "Strovane"));
+    ASSERT_TRUE(platform::MakeFolder(jobs + "Other 1"));
+    DrawLine(10);
+    // Saved in the job folder "Other 1" (the start's configuration names
+    // another) under "PARTA".
+    const auto save = [] {
+      Config.JobSubDir = "Other 1";
+      Drawing.JobName = "PARTA";
+      Drawing.JobPath = Config.JobsRoot + Machine.MachineFolder + "\\Other 1\\PARTA";
+      Drawing.DrawingSaved = -1;
+      workfiles::KeepDrawingNameForRecovery();
+    };
+    if (c.drawnAfterTheSave) {
+      save();
+      DrawLine(20);
+    } else {
+      DrawLine(20);
+      save();
+    }
+    const std::string path = Drawing.JobPath;
+    if (c.cutShort) {
+      workfiles::FinishRestoreState();
+      workfiles::NoteLastSession();
+      ASSERT_TRUE(workfiles::RecoveryPending());
+    }
+    ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+    for (int k = 0; k < c.kills; ++k) {
+      ASSERT_TRUE(workfiles::RecoveryPending());
+      ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+    }
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    EXPECT_TRUE(Drawing.JobName.empty());
+    EXPECT_EQ(Config.JobSubDir, "Strovane");
+    ASSERT_TRUE(workfiles::RecoverLastSession());
+    EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
+    EXPECT_EQ(Drawing.JobName, "PARTA");
+    EXPECT_EQ(Drawing.JobPath, path);
+    EXPECT_EQ(Config.JobSubDir, "Other 1");
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+    // Work on it after the recovery comes back with the same name.
+    DrawLine(30);
+    ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+    ASSERT_TRUE(workfiles::RecoverLastSession());
+    EXPECT_EQ(Lines(), (std::vector<float>{10, 20, 30}));
+    EXPECT_EQ(Drawing.JobName, "PARTA");
+  }
+}
+
+// An untitled drawing comes back untitled, in the folder the start chose.
+TEST(Recovery, AnUntitledDrawingComesBackUntitled) {
+  Install in;
+  ASSERT_TRUE(in.Start()) << Config.StartupError;
+  DrawLine(10);
+  ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+  ASSERT_TRUE(workfiles::RecoverLastSession());
+  EXPECT_EQ(Lines(), (std::vector<float>{10}));
+  EXPECT_TRUE(Drawing.JobName.empty());
+  EXPECT_TRUE(Drawing.JobPath.empty());
+}
+
 // Yes whose new session cannot begin (no room for its base) brings the
 // drawing back and says "Disk Error !" once; the session's files do not
 // hold it, so the drawing still waits: a kill then offers it again.

@@ -25,6 +25,8 @@ workfiles::SessionIndex SampleIndex() {
   index.Redo = {20, 18};
   index.Count = 33;
   index.Boot = "boot-of-the-test";
+  // The drawing's name, with the letters its line writes escaped.
+  index.Named = {"PART 50%\nA\r", "C:\\Jobs\\M\\Other 1\\PART 50%\nA\r", "Other 1"};
   return index;
 }
 

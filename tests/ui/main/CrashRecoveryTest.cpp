@@ -10,9 +10,11 @@
 #include "SpoiledStates.h"
 #include "CamFixture.h"
 #include "ModalSteps.h"
+#include "canvas_core/StatusBar.h"
 #include "core/JobFolders.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
 #include "files/FileForms.h"
 #include "platform/Canvas.h"
@@ -100,6 +102,34 @@ TEST_F(CrashRecovery, YesAfterACrashBringsTheDrawingBackUnsaved) {
   SaveRestoreCopy();
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 3);
+}
+
+// A drawing saved as "PARTA", drawn on and killed comes back as PARTA: the
+// status line names it and the save box offers its name.
+TEST_F(CrashRecovery, YesBringsASavedDrawingBackUnderItsName) {
+  std::filesystem::create_directories(StrovaneFolder());
+  SelectJobFolder("Strovane");
+  DrawTwoLines();
+  ASSERT_EQ(SaveDrawing("Strovane", "PARTA"), SaveResult::Saved);
+  SaveUndoState(-1);
+  Add(camtest::Line(0, 0, 50, 0));
+  Drawing.DrawingSaved = 0;
+  SaveRestoreCopy();
+  Crash();
+  dialogs.answers = {platform::AnswerYes};
+  Restart();
+  ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{kRecoverQuestion});
+  EXPECT_EQ(MainSession.RecordCount, 4);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(ComposeStatus("M", 0, 0, 0).Left, "  PARTA");
+  platform::Form& save = SaveForm();
+  std::string offered;
+  testsupport::WhenShown(save, [&] {
+    offered = save.Get<platform::ComboBox>("NameCombo")->Text();
+    save.Get<platform::CommandButton>("SaveCncl")->Press();
+  });
+  ShowSaveForm("Save Drawing");
+  EXPECT_EQ(offered, "PARTA");
 }
 
 TEST_F(CrashRecovery, NoMovesTheCopyAsideUnderADatedNameAndSaysWhere) {
