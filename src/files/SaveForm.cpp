@@ -61,12 +61,14 @@ struct SaveDialog {
     directoryList->SetVisible(!toolMode);
     nameCombo->SetVisible(!toolMode);
     (toolMode ? static_cast<platform::Control*>(nameBox) : nameCombo)->SetFocus();
+    // The name offered is selected: a name typed takes its place.
+    if (!toolMode && !nameCombo->Text().empty()) nameCombo->SelectAllText();
   }
 
   void FilterName(platform::Control& box, int& key) {
     if (key == 27) return;  // Esc is the Cancel button's
     HelperFlags.KeyFilterMode = toolMode ? 18 : -32;
-    const int selected = &box == nameBox ? nameBox->SelLength() : 0;
+    const int selected = &box == nameBox ? nameBox->SelLength() : nameCombo->SelLength();
     key = core::FilterKey(static_cast<std::int16_t>(key), HelperFlags.KeyFilterMode, core::Trim(box.Text()), selected);
   }
 

@@ -57,6 +57,39 @@ TEST_F(FileForms, SaveDialogTakesAFilteredNameAndTheChosenFolder) {
   EXPECT_GE(dialogs.beeps, 1);
 }
 
+// The name the box offers is selected as it opens: a name typed takes its
+// place, and the drawing is saved under the name typed alone. (A part is
+// saved from the part drawing of a layout, which this drawing is not: its
+// box is cancelled once the name is typed.)
+TEST_F(FileForms, TheOfferedNameIsSelectedSoATypedNameReplacesIt) {
+  platform::Form& form = SaveForm();
+  struct Case {
+    const char* Caption;
+    std::string* Offered;
+    const char* Typed;
+    bool Saves;
+  };
+  const Case cases[] = {{"Save Drawing", &Drawing.JobName, "PARTB", true},
+                        {"Save Part", &Drawing.PartName, "PARTC", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    *c.Offered = "PARTA";
+    WhenShown(form, [&] {
+      auto& name = Control<platform::ComboBox>(form, "NameCombo");
+      EXPECT_EQ(name.Text(), "PARTA");
+      EXPECT_EQ(name.SelLength(), 5);
+      platform::TypeText(name, c.Typed);
+      EXPECT_EQ(name.Text(), c.Typed);
+      Control<platform::CommandButton>(form, c.Saves ? "SaveOk" : "SaveCncl").Press();
+    });
+    ShowSaveForm(c.Caption);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(std::filesystem::exists(Jobs(std::string("Jobs1/") + c.Typed + ".drw")), c.Saves);
+    EXPECT_FALSE(std::filesystem::exists(Jobs(std::string("Jobs1/PARTA") + c.Typed + ".drw")));
+  }
+  EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.Texts());
+}
+
 TEST_F(FileForms, EscAndTheCloseBoxSaveNothingAndGoBackToTheFolder) {
   platform::Form& form = SaveForm();
   for (bool closeBox : {false, true}) {
