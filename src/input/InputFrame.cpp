@@ -302,7 +302,15 @@ void InputFrame::AddButtons() {
   auto& ok = panel.Add<platform::CommandButton>("InptOk");
   ok.Move(240, 60, 1095, 375);
   ok.SetCaption("Ok");
-  ok.Click = [this] { Ok(); };
+  ok.Click = [this] {
+    failedOkSaid_ = false;
+    Ok();
+    // A failed Ok leaves the dialog open with what was typed. The drawing
+    // taken back to its checkpoint shows the window's menus as they stand
+    // after a command; under the open dialog they stay disabled, as a
+    // refused Ok leaves them, so that no second command starts over it.
+    if ((okFailed_ || failedOkSaid_) && form_.Loaded()) SessionDisableMenus(s_);
+  };
   WireKeys(ok);
   auto& cancel = panel.Add<platform::CommandButton>("InptCncl");
   cancel.Move(kGroupWidth - 240 - 1095, 60, 1095, 375);
@@ -788,6 +796,7 @@ std::int32_t InputFrame::Store(core::EntityRecord& record) {
 void InputFrame::Finish() {
   if (okFailed_) {
     okFailed_ = false;
+    failedOkSaid_ = true;
     // A write after this Ok's checkpoint failed ("Disk Error !" said): the
     // drawing goes back to the checkpoint, unless the dialog has taken it
     // back already; a take-back that fails too says nothing more.
@@ -800,7 +809,10 @@ void InputFrame::Finish() {
   // A change taken back at its end ("Disk Error !" said: its undo step could
   // not be kept) leaves the dialog open with what was typed, as a
   // checkpoint that fails does.
-  if (!workfiles::LastSaveSucceeded()) return;
+  if (!workfiles::LastSaveSucceeded()) {
+    failedOkSaid_ = true;
+    return;
+  }
   form_.Unload();
 }
 

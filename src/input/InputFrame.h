@@ -212,6 +212,9 @@ class InputFrame {
   bool scanSheetOnUnload_ = true;
   // Set when this Ok's checkpoint or a record of it could not be written.
   bool okFailed_ = false;
+  // Set when this Ok failed on the disk ("Disk Error !" said) and its
+  // Finish left the dialog open.
+  bool failedOkSaid_ = false;
   // Set when this Ok's checkpoint was written.
   bool checkpointTaken_ = false;
   // Set by the dialogs with a tooling panel: their unload rebuilds the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CamFixture.h"
+#include "FailKthWrite.h"
 #include "core/Settings.h"
 #include "itool/ToolingWindow.h"
 #include "platform/Application.h"
@@ -381,6 +382,56 @@ TEST_F(CamFixture, AnInputDialogOpensAgainAfterItsOk) {
     EXPECT_FALSE(opened->Loaded());
     EXPECT_EQ(MainSession.RecordCount, 1 + round);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+  }
+}
+
+// An input dialog whose Ok fails stays open with what was typed, and the
+// window's menus stay disabled under it, as they do when the Ok is refused:
+// no second command can start over it. Each write of the Ok fails in turn.
+TEST_F(CamFixture, AnInputDialogLeftOpenByAFailedOkKeepsTheMenusDisabled) {
+  struct Row {
+    const char* Why;
+    const char* Item;
+    const char* Form;
+    std::vector<std::pair<int, const char*>> Boxes;
+  };
+  const Row rows[] = {{"circle", "ShapeItem", "CircleForm", {{3, "20"}}},
+                      {"line", "LineProfileItem", "CLineForm", {{3, "100"}, {4, "50"}}},
+                      {"circle refused", "ShapeItem", "CircleForm", {{3, "0"}}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Why);
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("write " + std::to_string(k) + " fails");
+      Drawing.DrawingSaved = -1;
+      ASSERT_TRUE(Choose("ClearItem"));
+      Add(camtest::Line(0, 0, 100, 0));
+      dialogs.messages.clear();
+      ASSERT_TRUE(Choose(row.Item, 1));
+      platform::Form* opened = nullptr;
+      for (platform::Form* form : platform::LoadedForms())
+        if (form->Name() == row.Form) opened = form;
+      ASSERT_NE(opened, nullptr);
+      ASSERT_FALSE(CamMenu("GeometryMenu")->Enabled());
+      for (const auto& [box, text] : row.Boxes) opened->Get<platform::TextBox>("InptBox", box)->SetText(text);
+      bool reached = false;
+      {
+        testsupport::FailKthWrite fail(k);
+        opened->Get<platform::CommandButton>("InptOk")->Press();
+        reached = fail.Reached();
+      }
+      if (opened->Loaded()) {
+        EXPECT_FALSE(dialogs.messages.empty());
+        for (const char* menu : {"FileMenu", "GeometryMenu", "TransformMenu"}) {
+          SCOPED_TRACE(menu);
+          EXPECT_FALSE(CamMenu(menu)->Enabled()) << ::testing::PrintToString(dialogs.Texts());
+        }
+        opened->Get<platform::CommandButton>("InptCncl")->Press();
+      }
+      EXPECT_FALSE(opened->Loaded());
+      EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+      if (!reached) break;
+      ASSERT_LT(k, 100) << "the Ok never stops writing";
+    }
   }
 }
 
