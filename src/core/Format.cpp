@@ -150,4 +150,11 @@ bool IsFileNameText(std::string_view name) {
   return !dotsOnly;
 }
 
+std::string NameKeysOnly(std::string_view text) {
+  std::string kept;
+  for (const char c : text)
+    if (NameKey(static_cast<unsigned char>(c), kept)) kept += c;
+  return kept;
+}
+
 }  // namespace core

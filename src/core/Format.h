@@ -41,4 +41,9 @@ std::int16_t FilterKey(std::int16_t keyCode, std::int16_t mode, std::string_view
 // alone, so that it names one entry of the folder it is put in.
 bool IsFileNameText(std::string_view name);
 
+// What of a text the name boxes' key filter lets in, in order: letters,
+// digits, & ( ) + - . _ and the blanks that do not begin it. Any other
+// letter (one of UTF-8, a degree sign) is left out.
+std::string NameKeysOnly(std::string_view text);
+
 }  // namespace core

@@ -390,7 +390,12 @@ std::string ShapeDescriptionProblem(const std::string& name) {
 }
 
 std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std::int32_t* number) {
-  const std::string padded = jobName + std::string(kLongestName, ' ');
+  // The job name as the description's keys take it (a drawing named outside
+  // the program may hold other letters), without the dots a description
+  // may not begin with.
+  std::string typable = core::NameKeysOnly(jobName);
+  typable.erase(0, typable.find_first_not_of(". "));
+  const std::string padded = typable + std::string(kLongestName, ' ');
   const std::string outside = side > 0 ? "X" : "";
   for (std::int32_t n = 1;; ++n) {
     // The base is the job name cut to 27 characters (those a record holds,

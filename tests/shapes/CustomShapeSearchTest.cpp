@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "core/Format.h"
 #include "LibraryFixture.h"
 #include "Session.h"
 #include "WorkSession.h"
@@ -387,11 +388,33 @@ TEST_F(CustomRun, SuggestionsSkipNamesTheLibraryHolds) {
   EXPECT_EQ(SuggestShapeName("", -1), "Undefined Shape - 1");
   EXPECT_EQ(SuggestShapeName("", 1), "Undefined Shape - X1");
   EXPECT_EQ(SuggestShapeName(std::string(27, 'J') + "KLM", -1), std::string(27, 'J') + " - 1");
-  // The cut falls on characters: one of two bytes at the 27th is kept whole.
-  const std::string umlaut = "\u00E4";
-  const std::string name = SuggestShapeName(std::string(26, 'J') + umlaut + "XYZ", -1);
-  EXPECT_EQ(name, std::string(26, 'J') + umlaut + " - 1");
-  EXPECT_EQ(core::FixedText<32>(name).Trimmed(), name);
+}
+
+// A job name named outside the program may hold letters the description's
+// keys refuse: the suggestion holds only what they take, and its own Ok
+// takes it.
+TEST_F(CustomRun, ASuggestionHoldsOnlyWhatTheNameKeysTake) {
+  const std::string umlaut = "\u00E4", degree = "\u00B0";
+  const struct Row {
+    std::string Job;
+    std::string Suggested;
+  } rows[] = {
+      {"B" + umlaut + "RO" + degree + "1", "BRO1 - 1"},
+      {umlaut, "Undefined Shape - 1"},
+      {degree + " PANEL", "PANEL - 1"},
+      {"..." + umlaut + ".PANEL", "PANEL - 1"},
+      {"PLATE 90" + degree + " (2)", "PLATE 90 (2) - 1"},
+      {std::string(26, 'J') + umlaut + "XYZ", std::string(26, 'J') + "X - 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Job);
+    const std::string name = SuggestShapeName(row.Job, -1);
+    EXPECT_EQ(name, row.Suggested);
+    EXPECT_EQ(ShapeDescriptionProblem(name), "");
+    // Every letter of it is one the description's keys take.
+    for (std::size_t at = 0; at < name.size(); ++at)
+      EXPECT_NE(core::FilterKey(static_cast<unsigned char>(name[at]), -32, name.substr(0, at), 0), 0) << at;
+  }
 }
 
 // The base of a suggestion is cut so that the name always fits the 32
