@@ -439,6 +439,10 @@ struct PassChoices {
     std::vector<TakenRecord> taken = ChooseForVisit(Part, Member, reversed);
     return Thin ? Thin(std::move(taken)) : taken;
   }
+  // Whether no visit takes a record: the walk then has nothing to place,
+  // and is not made (a grid of millions of positions at a pitch near zero
+  // would cost as much as it holds positions, for nothing).
+  bool TakeNothing(bool reverseSweep) { return For(false).empty() && (!reverseSweep || For(true).empty()); }
 };
 
 // Moves `n` points by (x, y): each coordinate added in double precision and
@@ -510,6 +514,7 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
   const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
   const std::vector<EntityRecord>& records = part.Records;
   PassChoices choices(part, member);
+  if (choices.TakeNothing(reverseSweep)) return;
   EntityRecord placed;
   WalkGrid(group, reverseSweep, columnsFirst, [&](double x, double y, bool reversed) {
     if (shown && !shown(x, y)) return;
@@ -580,12 +585,13 @@ void ReadingPassWith(const PreparedPart& part, Choose&& choose, Take&& take,
 }
 
 template <class Walk>
-void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
+void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member, bool reverseSweep,
                  const std::function<void(const EntityRecord&)>& take,
                  const std::function<bool(double x, double y)>& shown,
                  std::function<std::vector<TakenRecord>(std::vector<TakenRecord>)> thin, Walk&& walk) {
   PassChoices choices(part, member);
   choices.Thin = std::move(thin);
+  if (choices.TakeNothing(reverseSweep)) return;
   ReadingPassWith(
       part, [&choices](bool reversed) -> const std::vector<TakenRecord>& { return choices.For(reversed); },
       [&take](const EntityRecord& r, std::int32_t) { take(r); }, shown, std::forward<Walk>(walk));
@@ -597,7 +603,7 @@ void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, b
                           const core::ToolingBlock* member, const std::function<void(const EntityRecord&)>& take,
                           const std::function<bool(double x, double y)>& shown) {
   const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
-  ReadingPass(part, member, take, shown, nullptr,
+  ReadingPass(part, member, reverseSweep, take, shown, nullptr,
               [&](auto&& visit) { WalkGrid(group, reverseSweep, columnsFirst, visit); });
 }
 

@@ -1981,6 +1981,56 @@ TEST_F(MultiPartExpandTest, EachPassHandsOverTheRecordsOfTheRecordByRecordWalk) 
   }
 }
 
+// A pass that takes no record of the part (the group's own pass over a part
+// whose records are all tooled; a member whose tool takes none) visits no
+// part position, however many the grid holds at a pitch near zero; a pass
+// that takes records visits each position once.
+TEST_F(MultiPartExpandTest, APassThatTakesNoRecordVisitsNoPartPosition) {
+  core::ToolingBlock z;
+  core::ClearToolingBlock(z);
+  z.Letter = "B";  // no record of the part is tooled with it
+  const struct Case {
+    const char* Why;
+    std::vector<EntityRecord> Part;
+    bool Member;  // the pass of the member tool B, else the group's own
+    int Columns, Rows;
+    std::size_t Visits;
+  } cases[] = {
+      {"every record tooled, the group's own pass",
+       {Tooled(canvastest::Punch(10, 10), "A", 5), Tooled(canvastest::Punch(20, 10), "A", 5)}, false, 1000, 1000, 0},
+      {"a member whose tool takes none",
+       {Tooled(canvastest::Punch(10, 10), "A", 5), Tooled(canvastest::Punch(20, 10), "A", 5)}, true, 1000, 1000, 0},
+      {"the group's own pass of untooled records", MixedPart(), false, 3, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    WritePart("P", c.Part);
+    multipart::ForgetPreparedParts();
+    std::string relative, stem;
+    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
+    ASSERT_TRUE(prepared);
+    const EntityRecord grid = Grid("P", 1, c.Columns, c.Rows, 7, 3, 0.001f, 0.001f);
+    for (const bool reverse : {false, true}) {
+      SCOPED_TRACE(reverse ? "reversed sweep" : "one way");
+      const core::ToolingBlock* member = c.Member ? &z : nullptr;
+      std::size_t visits = 0, records = 0;
+      const auto shown = [&visits](double, double) {
+        ++visits;
+        return true;
+      };
+      multipart::ExpandPass(*prepared, grid, reverse, member, [&](EntityRecord&) { ++records; }, shown);
+      EXPECT_EQ(visits, c.Visits);
+      EXPECT_EQ(records, multipart::ExpandPassCount(*prepared, grid, reverse, member));
+      visits = records = 0;
+      multipart::ExpandPassForReading(*prepared, grid, reverse, member, [&](const EntityRecord&) { ++records; },
+                                      shown);
+      EXPECT_EQ(visits, c.Visits);
+      EXPECT_EQ(records, multipart::ExpandPassCount(*prepared, grid, reverse, member));
+    }
+  }
+}
+
 TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheGroupsPlaceAndOnDisk) {
   const std::vector<EntityRecord> part = MixedPart();
   WritePart("P", part);
