@@ -221,6 +221,8 @@ class CircTol : public RoundCutOutTol {
  protected:
   std::int16_t KeptIntParam1 = 0, KeptIntParam6 = 0;
   bool NibbleChanged = false;
+  // The pitch typed is 0 or less, kept as typed for Ok to refuse.
+  bool TypedPitchRefused = false;
 
   platform::CheckBox& ScrapCheck() { return C<platform::CheckBox>("ScrapCheck"); }
 
@@ -232,6 +234,7 @@ class CircTol : public RoundCutOutTol {
     KeptIntParam1 = e.IntParams[1];
     KeptIntParam6 = e.IntParams[6];
     NibbleChanged = false;
+    TypedPitchRefused = false;
     const std::string size = Inch() ? Plain(core::RoundTo(shape_.Diameter / 25.4, 4)) + "\""
                                     : Plain(core::RoundTo(shape_.Diameter, 3)) + "mm";
     C<platform::Label>("ToolingInfo").SetCaption((shape_.Outside ? "Outside " : "Inside ") + size);
@@ -268,6 +271,7 @@ class CircTol : public RoundCutOutTol {
   // A pitch of 0 is worked out again for the chosen tool; a round tool
   // that fills the hole punches it to scrap.
   void UpdateNibblePitch() {
+    TypedPitchRefused = false;
     if (NibblePitch == 0) KeptIntParam1 = KeptIntParam6 = 0;
     bool scrap = false;
     NibblePitch = CircleNibblePitch(NibblePitch, SelectedLetter(), ToolSizes[1], shape_, scrap);
@@ -275,11 +279,18 @@ class CircTol : public RoundCutOutTol {
     ShowPitch();
   }
 
+  // A pitch typed as 0 or less is the user's, not one to work out again:
+  // it stays as typed, and Ok refuses it unless the tool punches the hole
+  // to scrap.
   void PitchLeft() {
     if (NibbleChanged && !Suppressed()) {
       const double v = Value(NibbleBox().Text());
       NibblePitch = core::RoundTo(Inch() ? v * 25.4 : v, 4);
-      UpdateNibblePitch();
+      if (NibblePitch > 0) {
+        UpdateNibblePitch();
+      } else {
+        TypedPitchRefused = true;
+      }
     }
     NibbleChanged = false;
   }
@@ -338,7 +349,7 @@ class CircTol : public RoundCutOutTol {
   void Ok() override {
     core::EntityRecord& e = Command.CurrentEntity;
     PitchLeft();
-    UpdateNibblePitch();
+    if (!TypedPitchRefused) UpdateNibblePitch();
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
     if (letter == "P") return ProfileOk();

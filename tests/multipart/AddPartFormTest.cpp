@@ -434,7 +434,7 @@ TEST_F(AddPartFormTest, CountsAreTakenAsWholeAbsoluteValues) {
     const char* Typed;
     int Parts;  // 0: refused
   };
-  for (const Case c : {Case{"-3", 3}, Case{"2.7", 2}, Case{"0", 0}}) {
+  for (const Case c : {Case{"-3", 3}, Case{"2.7", 2}, Case{"0", 0}, Case{"abc", 0}, Case{"", 0}}) {
     SCOPED_TRACE(c.Typed);
     dialogs.messages.clear();
     const std::int32_t before = MainSession.RecordCount;

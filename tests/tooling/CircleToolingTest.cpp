@@ -132,7 +132,9 @@ TEST_F(RoundTooling, OkChecksTheChoiceInOrderAndCancelChangesNothing) {
   EXPECT_EQ(Command.CurrentEntity, before);
 }
 
-TEST_F(RoundTooling, TypedPitchIsTakenAndZeroIsWorkedOutAgain) {
+// A pitch typed as 0 is the user's: it stays in the box as typed, and Ok
+// refuses it ("Invalid Pitch !"); a pitch typed then is taken.
+TEST_F(RoundTooling, TypedPitchIsTakenAndZeroIsRefused) {
   Circle(20, -1);
   ToolingFrame& d = CircTolDialog(MainSession);
   ASSERT_TRUE(d.Begin());
@@ -142,7 +144,10 @@ TEST_F(RoundTooling, TypedPitchIsTakenAndZeroIsWorkedOutAgain) {
   box.SetFocus();
   box.SetText("0");
   List(d, "SizeList").SetFocus();
-  EXPECT_EQ(box.Text(), "2.5");
+  EXPECT_EQ(box.Text(), "0");
+  d.PressOk();
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid Pitch !"}));
+  EXPECT_TRUE(d.Form().Loaded());
   box.SetFocus();
   box.SetText("1+0.5");
   d.PressOk();
@@ -198,6 +203,33 @@ TEST_F(RoundTooling, TooledCircleOpensWithItsOwnTool) {
   EXPECT_EQ(List(d, "SizeList").ListIndex(), -1);
   d.PressCancel();
   EXPECT_TRUE(Command.CurrentEntity.Tool.Letter == "B");  // Cancel restores what the caller gave
+}
+
+// A pitch typed as 0 (or less) for a punch that nibbles is refused with the
+// dialog's message, in both windows' circle tooling, and the dialog stays
+// open with the entity as it was; a pitch typed after it is taken.
+TEST_F(RoundTooling, ATypedPitchOfZeroIsRefusedInBothWindows) {
+  for (EditSession* s : {&MainSession, &ToolingSession}) {
+    for (const char* typed : {"0", "-1", "0.00001"}) {
+      SCOPED_TRACE(std::string(s == &MainSession ? "main window" : "tooling window") + ", " + typed);
+      dialogs.messages.clear();
+      Circle(20, -1);
+      ToolingFrame& d = CircTolDialog(*s);
+      ASSERT_TRUE(d.Begin());
+      const core::EntityRecord opened = Command.CurrentEntity;
+      List(d, "SizeList").SetListIndex(0);
+      if (List(d, "StationList").ListIndex() < 0) List(d, "StationList").SetListIndex(0);
+      Get<platform::TextBox>(d.Form(), "NibbleBox").SetText(typed);
+      d.PressOk();
+      EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid Pitch !"}));
+      EXPECT_TRUE(d.Form().Loaded());
+      EXPECT_EQ(Command.CurrentEntity, opened);
+      Get<platform::TextBox>(d.Form(), "NibbleBox").SetText("2");
+      d.PressOk();
+      ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+      EXPECT_EQ(Command.CurrentEntity.Params[3], 2.0f);
+    }
+  }
 }
 
 TEST_F(RoundTooling, ApplyModeOfTheTwinChoosesWithinTheToleranceAndPauseStopsTheWalk) {
