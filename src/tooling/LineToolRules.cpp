@@ -75,8 +75,11 @@ std::vector<std::string> ItemsOf(const std::string& line) {
 
 // The direction a learned line is filed under: rounded to a tenth of a
 // degree, then folded into 0 to below 180, the same for learning and
-// looking up.
-double LearnedDirection(double angle) { return core::NormaliseAngle180(core::RoundTo(angle, 1)); }
+// looking up. The fold's subtraction is rounded away again, so that the
+// direction is written to the tenth it is filed under.
+double LearnedDirection(double angle) {
+  return core::RoundTo(core::NormaliseAngle180(core::RoundTo(angle, 1)), 1);
+}
 
 // Filed directions less than a degree apart.
 bool NearDirection(double a, double b) { return std::abs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f; }

@@ -91,6 +91,27 @@ TEST_F(LineToolRules, SimilarLinesReplaceOthersAreAppended) {
   EXPECT_EQ(lines[1].substr(0, 8), "0,95,30,");
 }
 
+// A direction is written to the tenth of a degree it is filed under, from
+// either half of the circle: a line at 180.8 is filed as 0.8, not with the
+// noise of the fold.
+TEST_F(LineToolRules, ADirectionIsWrittenToTheTenthItIsFiledUnder) {
+  const struct Row {
+    float Angle;
+    const char* Written;
+  } rows[] = {{180.8f, "0.8"}, {0.8f, "0.8"}, {359.9f, "179.9"}, {270.3f, "90.3"}, {193.7f, "13.7"},
+              {359.96f, "0"}, {-0.3f, "179.7"}, {200.04f, "20"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Angle);
+    std::filesystem::remove(TolPath());
+    RememberLineTool(LineOf(50, r.Angle, 0));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string("0,50,") + r.Written + ",0,\"B\",\"Tool 10\",10,0,0,0,1,10,0,0");
+    // The line is chosen again from the direction written.
+    EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, r.Angle, 0)), 10);
+  }
+}
+
 TEST_F(LineToolRules, ChoosingUsesTheWindowWithItsLimitsAndTheSide) {
   RememberLineTool(LineOf(21, 0, 0, "B", 21));
   RememberLineTool(LineOf(20, 0, 0, "B", 20));  // 21 lies outside 19 to 21 exclusive: appended
