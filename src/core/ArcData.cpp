@@ -99,8 +99,10 @@ void ProfileArc(EntityRecord& r) {
   on.At(a, r.Points[5]);
   on.At(NormaliseAngle(a + s), r.Points[6]);
 
+  // The box of the profile is that of the arc: its ends and the whole
+  // degrees it passes.
   Box e = BoxOfEnds(r);
-  AddDegreeWalk(e, cx, cy, R, A, S);
+  AddDegreeWalkWithin(e, cx, cy, R, A, S);
   e.StoreIn(r.Extents);
   Box t = BoxOfEnds(r);
   AddDegreeWalk(t, cx, cy, R + R / 100, A, S);

@@ -94,11 +94,12 @@ bool AddDegreeExtremes(Box& box, const DegreeTable& t, double cx, double cy, dou
 
 }  // namespace
 
-void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S) {
-  const double first = RoundHalfEven(A);
-  const double last = RoundHalfEven(A + S);
+namespace {
+
+// The whole-degree positions from `first` to `last`, whole numbers both,
+// stepping by `step` (+1 or -1).
+void WalkDegrees(Box& box, double cx, double cy, double r, double first, double last, double step) {
   if (!std::isfinite(first) || !std::isfinite(last)) return;
-  const double step = S >= 0 ? 1.0 : -1.0;
   // Counted, so that an angle too large for a step of 1 to change it still ends.
   const double span = step > 0 ? last - first : first - last;
   const int count = span < 0 ? -1 : static_cast<int>(std::min(span, 360.0));
@@ -119,6 +120,18 @@ void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S)
     else PointOnCircle(cx, cy, r, angle, x, y);
     box.Take(x, y);
   }
+}
+
+}  // namespace
+
+void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S) {
+  WalkDegrees(box, cx, cy, r, RoundHalfEven(A), RoundHalfEven(A + S), S >= 0 ? 1.0 : -1.0);
+}
+
+void AddDegreeWalkWithin(Box& box, double cx, double cy, double r, double A, double S) {
+  const double end = A + S;
+  if (S >= 0) WalkDegrees(box, cx, cy, r, std::ceil(A), std::floor(end), 1.0);
+  else WalkDegrees(box, cx, cy, r, std::floor(A), std::ceil(end), -1.0);
 }
 
 void AddHitWalk(Box& box, double cx, double cy, double r, double a0, double s, double p) {

@@ -41,6 +41,10 @@ void PointOnCircle(double cx, double cy, double r, double angle, double& x, doub
 // otherwise. More than one turn adds nothing new, so the walk stops after
 // 361 positions; a non-finite angle adds nothing.
 void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S);
+// The same walk over the whole degrees that lie within the arc from A over
+// S alone (none when it holds none): with the arc's ends it gives the box
+// of the arc itself, however long its radius.
+void AddDegreeWalkWithin(Box& box, double cx, double cy, double r, double A, double S);
 
 // Adds to the box the hit positions c + PolarToXY(r, a) for a = a0, a0 + p,
 // a0 + 2p ... (accumulated by addition) while a has not passed a0 + s. A

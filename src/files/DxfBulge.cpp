@@ -1,7 +1,9 @@
 // A polyline segment with a bulge, as a line or an arc profile. The bulge
 // is tan(theta / 4) of the included angle theta, positive anticlockwise; of
 // the two centres on the chord's perpendicular the one is taken whose sweep
-// is at most a half circle for |bulge| <= 1 and more than one above.
+// is at most a half circle for |bulge| <= 1 and more than one above. The
+// arc runs from vertex to vertex; one whose sagitta is below the match
+// tolerance is taken as the line it cannot be told from.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
+#include "core/Settings.h"
 #include "files/DxfReader.h"
 
 using core::EntityRecord;
@@ -68,16 +71,37 @@ bool MakeBulgeSegment(EntityRecord& record, double& x1, double& y1, double& x2, 
   y1 = core::RoundTo(y1, 4);
   x2 = core::RoundTo(x2, 4);
   y2 = core::RoundTo(y2, 4);
-  const double r = core::RoundTo(radius, 4);
-  const double start = core::RoundTo(c.Start, 3);
-  const double sweep = core::RoundTo(c.Sweep, 3);
+  // The arc's ends come where the vertices are, as near as the record's
+  // 32-bit numbers hold them: the centre is turned about the first vertex
+  // to lie at a start angle a float holds (for a long radius a float's
+  // step of the angle is a step along the arc), and the radius and angles
+  // are those seen from the centre as held to the two vertices. The sweep
+  // runs from the start as held, so the end angle is the second vertex's.
+  float heldAngle = static_cast<float>(c.Start);
+  if (heldAngle >= 360.0f) heldAngle = 0.0f;
+  double ox = 0.0, oy = 0.0;
+  core::PolarToXY(radius, heldAngle, ox, oy);
+  const float centreX = static_cast<float>(core::RoundTo(x1 - ox, 4));
+  const float centreY = static_cast<float>(core::RoundTo(y1 - oy, 4));
+  double r1 = 0.0, r2 = 0.0, start = 0.0, end = 0.0;
+  core::XYToPolar(x1 - centreX, y1 - centreY, r1, start);
+  core::XYToPolar(x2 - centreX, y2 - centreY, r2, end);
+  const double r = core::RoundTo((r1 + r2) / 2.0, 4);
+  double heldStart = static_cast<float>(start);
+  if (heldStart >= 360.0) heldStart = 0.0;
+  double sweep = end - heldStart;
+  while (sweep - c.Sweep > 180.0) sweep -= 360.0;
+  while (sweep - c.Sweep < -180.0) sweep += 360.0;
   const double arcLength = sweep != 0.0 ? 2.0 * core::kPi * r * std::fabs(sweep) / 360.0 : 0.0;
+  // An arc that keeps closer to its chord than the match tolerance cannot
+  // be told from a line: the sagitta is half the chord times the bulge.
+  const bool flat = h * std::fabs(bulge) < ToleranceSettings().MatchTolerance;
 
   core::ClearEntity(record);
   record.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
   record.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
   record.CompSide = 0;
-  if (sweep == 0.0 || arcLength < 1.0 || r < 0.2) {
+  if (flat || core::RoundTo(sweep, 3) == 0.0 || arcLength < 1.0 || r < 0.2) {
     double length = 0.0, angle = 0.0;
     core::XYToPolar(x2 - x1, y2 - y1, length, angle);
     length = core::RoundTo(length, 4);
@@ -91,9 +115,9 @@ bool MakeBulgeSegment(EntityRecord& record, double& x1, double& y1, double& x2, 
   record.Type = core::TypeArcProfile;
   record.Name = "Arc Profile";
   record.Points[2] = {static_cast<float>(core::RoundTo(qx, 4)), static_cast<float>(core::RoundTo(qy, 4))};
-  record.Points[4] = {static_cast<float>(core::RoundTo(c.X, 4)), static_cast<float>(core::RoundTo(c.Y, 4))};
+  record.Points[4] = {centreX, centreY};
   record.Params[1] = static_cast<float>(r);
-  record.Params[10] = static_cast<float>(start);
+  record.Params[10] = static_cast<float>(heldStart);
   record.Params[11] = static_cast<float>(sweep);
   if (!(r > 0.01)) return false;
   return true;

@@ -622,11 +622,18 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
     // A mirroring placement turns it back again.
     if (place.Mirrors()) sweep = -sweep;
     start = place.ArcAngle(start);
-    start = core::RoundTo(start, 3);
-    sweep = core::RoundTo(sweep, 3);
     if (std::fabs(sweep) > 359.0) {
       start = 0.0;
       sweep = 360.0;
+    } else {
+      // The ends where the file's angles put them: the sweep runs from the
+      // start as the record holds it. A sweep of no thousandth of a degree
+      // is none.
+      double held = static_cast<float>(start);
+      if (held >= 360.0) held = 0.0;
+      sweep += start - held;
+      start = held;
+      if (core::RoundTo(sweep, 3) == 0.0) sweep = 0.0;
     }
   } else {
     start = 0.0;

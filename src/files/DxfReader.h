@@ -106,8 +106,9 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, workfiles:
                           unsigned threads = 0, DxfReadNotes* notes = nullptr);
 
 // A polyline segment with a non-zero bulge from (x1, y1) to (x2, y2), in
-// millimetres: one arc profile, or a line profile when the arc would be
-// shorter than 1 or its radius below 0.2; degenerate results are dropped.
+// millimetres: one arc profile ending at the two vertices, or a line
+// profile when the arc would be shorter than 1, its radius below 0.2 or its
+// sagitta below the match tolerance; degenerate results are dropped.
 // The four coordinates are rounded to 4 decimals in place, so the next
 // segment starts from the rounded point. True when a record was appended.
 bool ConvertBulgeSegment(core::EntityRecord& record, double& x1, double& y1, double& x2, double& y2,
