@@ -750,3 +750,39 @@ TEST_F(DxfImport, AnImportWhoseWriteFailsIsTakenBackWholeOrStandsWithNothingAsid
     EXPECT_GT(takenBack, 2);
   }
 }
+
+// A closed 400 x 300 polyline whose top edge has a bulge of 7e-6 (a radius
+// of 14 km, 0.0014 mm off its chord) comes in 400 x 300 on a sheet of that
+// size, each vertex where the file puts it, moved with the box to the
+// origin: the flat edge is a line, R12 POLYLINE and R2000 LWPOLYLINE alike.
+TEST_F(DxfImport, ANearlyStraightPolylineEdgeComesInAsTheLineItIs) {
+  Tolerances.MatchTolerance = 0.1;
+  const std::vector<std::string> polyline = {
+      "  0", "POLYLINE", "  8", "0",      " 66", "1",      " 70",   "1",      "  0", "VERTEX", "  8",    "0",
+      " 10", "100",      " 20", "50",     "  0", "VERTEX", "  8",   "0",      " 10", "500",    " 20",   "50",
+      "  0", "VERTEX",   "  8", "0",      " 10", "500",    " 20",   "350",    " 42", "7e-6",   "  0",   "VERTEX",
+      "  8", "0",        " 10", "100",    " 20", "350",    "  0",   "SEQEND", "  8", "0"};
+  const std::vector<std::string> lwpolyline = {"  0", "LWPOLYLINE", "100", "AcDbEntity", "  8", "0", "100",
+                                               "AcDbPolyline", " 90", "4", " 70", "1", " 10", "100", " 20", "50",
+                                               " 10", "500", " 20", "50", " 10", "500", " 20", "350", " 42",
+                                               "7e-6", " 10", "100", " 20", "350"};
+  const float corners[][2] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+  for (const auto& [name, body] : {std::pair{"r12.dxf", polyline}, std::pair{"r2000.dxf", lwpolyline}}) {
+    SCOPED_TRACE(name);
+    Write(name, EntitiesFile(body));
+    Drawing.DrawingSaved = -1;
+    Import(name);
+    EXPECT_EQ(session.Record(1).Params[1], 400.0f);
+    EXPECT_EQ(session.Record(1).Params[2], 300.0f);
+    const auto records = Entities();
+    ASSERT_EQ(records.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(records[k].Type, core::TypeLineProfile);
+      EXPECT_EQ(records[k].Points[1].X, corners[k][0]);
+      EXPECT_EQ(records[k].Points[1].Y, corners[k][1]);
+      EXPECT_EQ(records[k].Points[3].X, corners[(k + 1) % 4][0]);
+      EXPECT_EQ(records[k].Points[3].Y, corners[(k + 1) % 4][1]);
+    }
+  }
+}
