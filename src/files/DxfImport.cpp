@@ -9,7 +9,9 @@
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
+#include "core/Format.h"
 #include "core/Helpers.h"
+#include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "files/DrawingFiles.h"
@@ -79,9 +81,24 @@ std::string CountText(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + (count == 1 ? one : many);
 }
 
-// What the import left out, or that it gave nothing, told in one message
-// after the drawing came in; empty when there is nothing to tell.
-std::string ImportNotesText(const DxfReadNotes& notes, bool nothing) {
+// "The Drawing Is 4000 x 16600, Larger Than The Machine's Largest Sheet
+// (2500 x 1250) In X & Y: It Reaches Beyond The Sheet !"; empty when it
+// fits.
+std::string BeyondSheetText(const ImportFit& fit) {
+  if (fit.BeyondX == 0.0 && fit.BeyondY == 0.0) return std::string();
+  const auto size = [](double v) { return core::FormatValue(v, -1); };
+  const double x = fit.BeyondX != 0.0 ? fit.BeyondX : fit.Width;
+  const double y = fit.BeyondY != 0.0 ? fit.BeyondY : fit.Height;
+  const char* axes = fit.BeyondX != 0.0 && fit.BeyondY != 0.0 ? "X & Y" : fit.BeyondX != 0.0 ? "X" : "Y";
+  return "The Drawing Is " + size(core::RoundTo(x, 1)) + " x " + size(core::RoundTo(y, 1)) +
+         ", Larger Than The Machine's Largest Sheet (" + size(Machine.MaxSheetX) + " x " + size(Machine.MaxSheetY) +
+         ") In " + axes + ": It Reaches Beyond The Sheet !";
+}
+
+// What the import left out, that it is larger than the largest sheet, or
+// that it gave nothing, told in one message after the drawing came in;
+// empty when there is nothing to tell.
+std::string ImportNotesText(const DxfReadNotes& notes, const ImportFit& fit, bool nothing) {
   std::vector<std::string> lines = {
       LeftOutText(notes.KindsLeftOut, " Entity Of A Kind This Program Does Not Take Was Left Out:",
                   " Entities Of Kinds This Program Does Not Take Were Left Out:"),
@@ -92,7 +109,7 @@ std::string ImportNotesText(const DxfReadNotes& notes, bool nothing) {
                 " Entities Of The Paper Space (A Layout, Not The Part) Were Left Out !"),
       CountText(notes.TiltedInserts, " Block Inserted Out Of The Drawing's Plane Was Left Out !",
                 " Blocks Inserted Out Of The Drawing's Plane Were Left Out !"),
-      nothing ? kNothingImported : ""};
+      BeyondSheetText(fit), nothing ? kNothingImported : ""};
   std::string text;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
@@ -460,8 +477,14 @@ ImportFit MeasureImport(std::span<const EntityRecord> records, unsigned threads)
   }
   // The sheet never grows beyond the machine's largest; the geometry is
   // not scaled, so it may then reach beyond the sheet.
-  if (Machine.MaxSheetX > 0 && fit.Width > Machine.MaxSheetX) fit.Width = Machine.MaxSheetX;
-  if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) fit.Height = Machine.MaxSheetY;
+  if (Machine.MaxSheetX > 0 && fit.Width > Machine.MaxSheetX) {
+    fit.BeyondX = fit.Width;
+    fit.Width = Machine.MaxSheetX;
+  }
+  if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) {
+    fit.BeyondY = fit.Height;
+    fit.Height = Machine.MaxSheetY;
+  }
   return fit;
 }
 
@@ -578,7 +601,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   if (!drawnMeanwhile) draw();
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
   // Told over the drawing as it came in, once.
-  const std::string told = ImportNotesText(notes, !any);
+  const std::string told = ImportNotesText(notes, fit, !any);
   if (!told.empty()) DxfWarning(told);
 
   double x = 0.0, y = 0.0;

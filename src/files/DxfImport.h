@@ -56,6 +56,10 @@ struct ImportFit {
   double Height = 100.0;
   double ShiftX = 0.0;
   double ShiftY = 0.0;
+  // The box's size where it is larger than the machine's largest sheet
+  // (the sheet is then that one), else 0.
+  double BeyondX = 0.0;
+  double BeyondY = 0.0;
 };
 // The fit of an import to its sheet, in two steps: the sheet size and
 // shift the records' boxes give (read on `threads` threads, 0: as many as

@@ -611,6 +611,20 @@ TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
             Eof()),
        "1 Block Inserted Out Of The Drawing's Plane Was Left Out !", 2},
       {"part.dxf", Part(), "", 8},
+      {"large.dxf", EntitiesFile(Line("0", "0", "4000", "0") + Line("0", "0", "0", "16600")),
+       "The Drawing Is 4000 x 16600, Larger Than The Machine's Largest Sheet (3000 x 1500) In X & Y: It Reaches "
+       "Beyond The Sheet !",
+       3},
+      {"wide.dxf", EntitiesFile(Line("0", "0", "3500.4", "100") + Entity("ELLIPSE")),
+       "1 Entity Of A Kind This Program Does Not Take Was Left Out: ELLIPSE 1\n\n"
+       "The Drawing Is 3500.4 x 100, Larger Than The Machine's Largest Sheet (3000 x 1500) In X: It Reaches Beyond "
+       "The Sheet !",
+       2},
+      {"tall.dxf", EntitiesFile(Line("10", "0", "20", "1500.5")),
+       "The Drawing Is 10 x 1500.5, Larger Than The Machine's Largest Sheet (3000 x 1500) In Y: It Reaches Beyond "
+       "The Sheet !",
+       2},
+      {"sheet.dxf", EntitiesFile(Line("0", "0", "3000", "1500")), "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
