@@ -2031,6 +2031,52 @@ TEST_F(MultiPartExpandTest, APassThatTakesNoRecordVisitsNoPartPosition) {
   }
 }
 
+// A picture's thinning hands over every record longer than a pixel in
+// either direction, though it lies within one pixel the other way (lines
+// side by side a hundredth of a millimetre apart, across and along the
+// sheet, their tool boxes 10 wide); of the records that fall within one
+// pixel each, on the same pixel, it hands over the last alone. The
+// picture: 20 mm a pixel, however it maps the sheet.
+TEST_F(MultiPartExpandTest, APicturesThinningKeepsEveryRecordLongerThanAPixelEitherWay) {
+  std::vector<EntityRecord> part;
+  for (int k = 0; k < 5; ++k) part.push_back(canvastest::Line(0, 0.01f * k, 50, 0.01f * k));
+  for (int k = 0; k < 5; ++k) part.push_back(canvastest::Line(60 + 0.01f * k, 0, 60 + 0.01f * k, 50));
+  for (int k = 0; k < 3; ++k) part.push_back(canvastest::Line(80.2f, 20.2f, 80.3f + 0.1f * k, 20.3f));
+  for (EntityRecord& r : part) core::UpdateEntity(r);
+  WritePart("P", part);
+  multipart::ForgetPreparedParts();
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+  const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
+  ASSERT_TRUE(prepared);
+  const EntityRecord grid = Grid("P", 1, 1, 1, 100, 100);
+  const struct Map {
+    const char* Why;
+    std::function<void(double, double, double&, double&)> ToPixel;
+  } maps[] = {
+      {"as drawn", [](double x, double y, double& px, double& py) { px = x / 20, py = 50 - y / 20; }},
+      {"X and Y exchanged", [](double x, double y, double& px, double& py) { px = y / 20, py = x / 20; }},
+  };
+  for (const Map& m : maps) {
+    SCOPED_TRACE(m.Why);
+    multipart::GridPicture picture;
+    picture.ToPixel = m.ToPixel;
+    picture.Width = picture.Height = 50;
+    std::vector<EntityRecord> got;
+    multipart::ExpandPassOnPicture(*prepared, grid, false, nullptr, picture,
+                                   [&](const EntityRecord& r) { got.push_back(r); });
+    ASSERT_EQ(got.size(), 11u);
+    for (std::size_t k = 0; k < 10; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_FLOAT_EQ(got[k].Points[1].X, part[k].Points[1].X + 100);
+      EXPECT_FLOAT_EQ(got[k].Points[1].Y, part[k].Points[1].Y + 100);
+      EXPECT_FLOAT_EQ(got[k].Points[3].X, part[k].Points[3].X + 100);
+    }
+    // The last of the three small ones, drawn last on their pixel.
+    EXPECT_FLOAT_EQ(got[10].Points[3].X, part[12].Points[3].X + 100);
+  }
+}
+
 TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheGroupsPlaceAndOnDisk) {
   const std::vector<EntityRecord> part = MixedPart();
   WritePart("P", part);

@@ -354,26 +354,28 @@ TEST_F(MultiPartFormTest, ACountWithTooManyPartsIsToldAtItsBox) {
 }
 
 // A layout whose sheet, following the window, grows past the largest sheet
-// the machine takes (1000 parts of 405 in X: a sheet of 405 m) is told
-// before anything is built; No leaves the dialog with its values, Yes
-// builds it.
+// the machine takes (1000 parts of 405 in X: a sheet of 405 m; or longer
+// in Y alone) is told before anything is built; No leaves the dialog with
+// its values, Yes builds it.
 TEST_F(MultiPartFormTest, ALayoutLargerThanTheMachinesSheetIsToldBeforeItIsBuilt) {
   Machine.MaxSheetX = 3000;
   Machine.MaxSheetY = 1500;
   struct Case {
     const char* why;
     const char* columns;
+    const char* rows;
     int answer;
     bool built;
   } cases[] = {
-      {"1000 columns, No", "1000", platform::AnswerNo, false},
-      {"1000 columns, Yes", "1000", platform::AnswerYes, true},  // last: the drawing is the sheet then
+      {"1000 columns, No", "1000", "2", platform::AnswerNo, false},
+      {"longer in Y alone: 2 columns of 100 rows, No", "2", "100", platform::AnswerNo, false},
+      {"1000 columns, Yes", "1000", "2", platform::AnswerYes, true},  // last: the drawing is the sheet then
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ShowMultiPart();
     Enter("PartBox", 3, c.columns);
-    Enter("PartBox", 4, "2");
+    Enter("PartBox", 4, c.rows);
     const std::int32_t count = MainSession.RecordCount;
     dialogs.messages.clear();
     dialogs.answers = {c.answer};

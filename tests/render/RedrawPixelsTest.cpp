@@ -1292,6 +1292,84 @@ TEST(RedrawPixels, RecordsFoundNearTheViewLeaveThePixelsOfEveryRecordTried) {
   RedrawThreads = 0;
 }
 
+// A sheet shown turned a quarter either way (its X and Y exchanged on the
+// canvas), or turned and flipped, or as drawn: a zoomed redraw draws every
+// record in the view. Its pixels are those of the same redraw that passes
+// over no record for lying outside the view (as the preview buffer's is
+// drawn; the tool path, which that leaves out, is not shown).
+TEST(RedrawPixels, AZoomedRedrawOfASheetWithItsAxesExchangedDrawsEveryRecordInTheView) {
+  const struct Turn {
+    const char* what;
+    float turn;
+    int flipX, flipY;
+  } turns[] = {{"as drawn", 0, 0, 0},
+               {"turned 90", 90, 0, 0},
+               {"turned 270", 270, 0, 0},
+               {"turned 90 and flipped in X", 90, -1, 0}};
+  const struct ViewCase {
+    const char* name;
+    float x1, y1, x2, y2;
+  } views[] = {
+      {"in the middle", 90, 340, 220, 190},
+      {"across the edge", -12.3f, 90.7f, 61.9f, 41.2f},
+      {"far in", 230.5f, 475.25f, 295.5f, 435.75f},
+      {"off the sheet", 120, 40, 190, -30},
+  };
+  for (const Turn& t : turns) {
+    RenderSession s{500, 300};
+    s.canvas.Resize(640, 401);
+    s.canvas.SetRecording(false);
+    View.ShowOptions[2] = -1;  // tooling
+    View.ShowOptions[3] = -1;  // centres
+    View.ShowOptions[4] = 0;   // no tool path
+    AddDrawing(s);
+    AddProfiles(s);
+    // Every record's boxes as its fields give them (the patterns' hit
+    // counts and pitches were set after their boxes).
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      EntityRecord r = s.Record(n);
+      core::UpdateEntity(r);
+      s.Put(n, r);
+    }
+    if (t.turn != 0) {
+      EntityRecord flip;
+      core::ClearEntity(flip);
+      flip.Type = core::TypeFlipRotate;
+      flip.Name = "Flip/Rotate";
+      flip.Params[10] = t.turn;
+      flip.IntParams[1] = static_cast<std::int16_t>(t.flipX);
+      flip.IntParams[2] = static_cast<std::int16_t>(t.flipY);
+      core::UpdateEntity(flip);
+      s.Add(flip);
+    }
+    std::size_t drawn = 0;  // pixels drawn in the views, which hold records
+    for (const ViewCase& v : views) {
+      MainSession.Zoomed = -1;
+      MainSession.ViewExtents = {v.x1, v.y1, v.x2, v.y2};
+      View.BufferRenderActive = -1;
+      s.canvas.Cls();
+      const std::uint32_t cleared = s.canvas.Pixels().front();
+      const Picture every = RedrawnOn(s, 1, platform::kDrawCopy);
+      View.BufferRenderActive = 0;
+      for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::string(t.what) + ", " + v.name + ", " + std::to_string(threads) + " threads");
+        s.canvas.Cls();
+        const Picture culled = RedrawnOn(s, threads, platform::kDrawCopy);
+        ASSERT_EQ(every.pixels.size(), culled.pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < every.pixels.size(); ++k) {
+          differ += every.pixels[k] != culled.pixels[k];
+          drawn += every.pixels[k] != cleared;
+        }
+        EXPECT_EQ(differ, 0u);
+      }
+    }
+    EXPECT_GT(drawn, 0u) << t.what;
+  }
+  View.BufferRenderActive = 0;
+  RedrawThreads = 0;
+}
+
 // Hits drawn through a run of records in view, each given its kind (hits
 // of one tool alike but for their place), are placed as stamps of the hit
 // before them: the pixels, the current point, the tool-path point and the
