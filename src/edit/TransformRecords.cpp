@@ -21,21 +21,6 @@ using core::ToolingBlock;
 
 namespace {
 
-// Tool letters by the turns under which a tool's shape repeats (Rotate's
-// grouping).
-enum class TurnClass { None, Quarter, Half, Whole };
-
-TurnClass TurnClassOf(const ToolingBlock& block) {
-  const std::string letter = block.Letter.Trimmed();
-  if (letter.size() != 1) return TurnClass::None;
-  switch (letter[0]) {
-    case 'B': case 'C': case 'M': return TurnClass::Quarter;
-    case 'D': case 'E': case 'F': case 'H': case 'J': return TurnClass::Half;
-    case 'G': case 'I': case 'K': case 'L': case 'S': return TurnClass::Whole;
-    default: return TurnClass::None;
-  }
-}
-
 // |turn|, brought into 0 to below 360 first, is one of the listed turns: a
 // copy turned by 450 degrees stands as one turned by 90.
 bool TurnIn(double turn, std::initializer_list<double> turns) {
@@ -45,42 +30,23 @@ bool TurnIn(double turn, std::initializer_list<double> turns) {
   return false;
 }
 
-bool ClassKeeps(TurnClass c, double turn) {
-  switch (c) {
-    case TurnClass::Quarter: return TurnIn(turn, {0, 90, 180, 270, 360});
-    case TurnClass::Half: return TurnIn(turn, {0, 180, 360});
-    case TurnClass::Whole: return TurnIn(turn, {0, 360});
-    case TurnClass::None: return true;
-  }
-  return true;
-}
-
 bool ProfileOrShape(std::int16_t type) {
   return type == core::TypeLineProfile || type == core::TypeArcProfile ||
          (type >= core::TypeCircle && type <= core::TypeRectangle);
 }
 
-// How many times a turn the shape of a class's tool repeats.
-int Repeats(TurnClass c) {
-  switch (c) {
-    case TurnClass::Quarter: return 4;
-    case TurnClass::Half: return 2;
-    default: return 1;
-  }
-}
-
-// The class rules of a turn for one block: an auto-index tool turns with
-// the entity; a fixed one that does not repeat under the turn takes the
-// turned angle where its station holds the tool so, as the sheet's Rotate
-// turns it, and is cleared where none does, from a punch or a pattern as
-// from a profile or a shape: its hits would punch the old angle in the
-// turned entity.
+// The rules of a turn for one block: an auto-index tool turns with the
+// entity; a fixed one whose hole does not repeat under the turn takes the
+// turned angle or a repeat of it where its station holds the tool so, as
+// the sheet's Rotate turns it, and is cleared where none does, from a
+// punch or a pattern as from a profile or a shape: its hits would punch
+// the old angle in the turned entity.
 void TurnBlock(ToolingBlock& block, double turn) {
-  const TurnClass c = TurnClassOf(block);
-  if (c == TurnClass::None) return;
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(block.Letter, symmetry)) return;
   if (core::IsAutoIndexType(block.StationType) != 0) {
     block.IndexAngle = core::AddAngles(block.IndexAngle, turn);
-  } else if (!ClassKeeps(c, turn) && !TurnFixedTool(block, block.ToolAngle + turn, Repeats(c))) {
+  } else if (!TurnFixedTool(block, turn)) {
     core::ClearToolingBlock(block);
   }
 }
@@ -159,32 +125,17 @@ const MirrorRow* FindMirrorRow(std::int16_t type) {
   return nullptr;
 }
 
-// The index angle of a block reflected with its entity.
+// The index angle of a block reflected with its entity, so that it punches
+// its hole mirrored; a tool that cannot (a special one) is cleared.
 void MirrorTurn(ToolingBlock& block, bool axisX, bool axisY) {
-  if (!(block.Letter == "A") && !(block.Letter == "P")) {
-    double a = block.IndexAngle;
-    if (axisX) a = 180.0 - a;
-    if (axisY) a = 360.0 - a;
-    block.IndexAngle = static_cast<float>(a);
-  }
-  block.IndexAngle = static_cast<float>(core::NormaliseAngle(block.IndexAngle));
+  if (!MirrorIndexedTool(block, axisX, axisY)) core::ClearToolingBlock(block);
 }
 
-// Whether a fixed tool survives a reflection: the entity's angle before it
-// must equal the new angle, or the new angle turned by a step the tool's
-// shape repeats under (Mirror's grouping of the letters).
-void MirrorTest(ToolingBlock& block, float before, double after) {
-  if (block.Tooled == 0) return;
-  const std::string letter = block.Letter.Trimmed();
-  if (letter == "A" || letter == "P") return;
-  int steps = 1;  // the new angle only
-  if (letter == "B" || letter == "C" || letter == "M") steps = 4;
-  if (letter == "D" || letter == "E" || letter == "F" || letter == "H") steps = 2;
-  for (int k = 0; k < steps; ++k) {
-    const float candidate = static_cast<float>(core::NormaliseAngle(after + k * (360.0 / steps)));
-    if (before == candidate) return;
-  }
-  core::ClearToolingBlock(block);
+// A fixed tool of a profile or a shape stays at its angle through a
+// reflection where it punches its hole mirrored there, and is cleared
+// otherwise.
+void MirrorTest(ToolingBlock& block, bool axisX, bool axisY, float before, double after) {
+  if (!FixedToolSurvivesMirror(block, axisX, axisY, before, after)) core::ClearToolingBlock(block);
 }
 
 // A punch's or a pattern's tool on a fixed punch station, reflected: it
@@ -193,9 +144,7 @@ void MirrorTest(ToolingBlock& block, float before, double after) {
 // head and a block on no punch station (an associative tooling) stay.
 void MirrorPunchTool(ToolingBlock& block, bool axisX, bool axisY) {
   if (block.Tooled == 0 || block.StationType < 10 || block.StationType >= 100) return;
-  const std::string letter = block.Letter.Trimmed();
-  if (letter == "A" || letter == "P") return;
-  if (!MirrorFixedTool(block, Mirrored(block.ToolAngle, axisX, axisY))) core::ClearToolingBlock(block);
+  if (!MirrorFixedTool(block, axisX, axisY)) core::ClearToolingBlock(block);
 }
 
 // The profile-head leads of a reflected entity.
@@ -388,14 +337,21 @@ void MirrorRecord(EntityRecord& r, bool axisX, double originX, bool axisY, doubl
     MirrorRule rule = autoIndex ? row->AutoIndex : row->Fixed;
     // A fixed second tool puts both tools of a rectangle to the test.
     if (pierceFixed) rule = MirrorRule::Test;
-    if (r.Tool.Tooled != 0) {
+    const bool hadTool = r.Tool.Tooled != 0;
+    if (hadTool) {
       if (rule == MirrorRule::Turn) MirrorTurn(r.Tool, axisX, axisY);
-      if (rule == MirrorRule::Test) MirrorTest(r.Tool, before, after);
+      if (rule == MirrorRule::Test) MirrorTest(r.Tool, axisX, axisY, before, after);
       if (rule == MirrorRule::Mirror) MirrorPunchTool(r.Tool, axisX, axisY);
     }
     if (rectangle && r.Pierce.Tooled != 0) {
-      if (pierceFixed) MirrorTest(r.Pierce, before, after);
+      if (pierceFixed) MirrorTest(r.Pierce, axisX, axisY, before, after);
       else MirrorTurn(r.Pierce, axisX, axisY);
+      // A rectangle punched by one of its two tools alone would be left
+      // half cut: it keeps both or neither.
+      if ((hadTool && r.Tool.Tooled == 0) || r.Pierce.Tooled == 0) {
+        core::ClearToolingBlock(r.Tool);
+        core::ClearToolingBlock(r.Pierce);
+      }
     }
   }
   if (r.Tool.Letter == "P") MirrorLeads(r, axisX, axisY);

@@ -42,22 +42,6 @@ void AddDistinct(std::vector<double>& angles, std::int16_t& n, double v) {
   angles.push_back(v);
 }
 
-// Turns a block's index angle, or its straight leads for the profile head.
-enum class Verdict { Done, NewAngle };
-Verdict JudgeBlock(core::EntityRecord& r, core::ToolingBlock& b, double turn, const char* keepLetters) {
-  if (b.Letter == "P") {
-    for (core::LeadBlock* lead : {&r.LeadIn, &r.LeadOut})
-      if (std::abs(lead->Kind) == 1) lead->Angle = core::AddAngles(lead->Angle, turn);
-    return Verdict::Done;
-  }
-  if (OneOf(b.Letter, keepLetters)) return Verdict::Done;
-  if (core::IsAutoIndexType(b.StationType) != 0) {
-    b.IndexAngle = core::AddAngles(b.IndexAngle, turn);
-    return Verdict::Done;
-  }
-  return Verdict::NewAngle;
-}
-
 // The first allowed angle of a library record holding the block's tool (its
 // first, second and fourth sizes, its station and its present angle) that
 // is one of the candidates; false when no record offers one.
@@ -173,6 +157,114 @@ void NormaliseLineDirection(core::EntityRecord& record) {
   core::UpdateEntity(record);
 }
 
+bool SymmetryOfTool(const core::FixedText<1>& letter, ToolSymmetry& symmetry) {
+  struct Row {
+    const char* Letters;
+    ToolSymmetry Symmetry;
+  };
+  static constexpr Row kRows[] = {
+      {"BCM", {4, ToolMirror::OwnX}}, {"DEFH", {2, ToolMirror::OwnX}}, {"J", {6, ToolMirror::OwnX}},
+      {"GIKL", {1, ToolMirror::OwnY}}, {"S", {1, ToolMirror::None}},
+  };
+  for (const Row& row : kRows)
+    if (OneOf(letter, row.Letters)) {
+      symmetry = row.Symmetry;
+      return true;
+    }
+  return false;
+}
+
+namespace {
+
+// The angle of the hole a block punches: its tool angle and its index angle.
+double HoleAngle(const core::ToolingBlock& tool) {
+  return core::NormaliseAngle(static_cast<double>(tool.ToolAngle) + static_cast<double>(tool.IndexAngle));
+}
+
+// The angles at which a tool of the symmetry punches the hole it punches at
+// `angle`: the angle and its repeats.
+std::vector<double> RepeatAngles(const ToolSymmetry& symmetry, double angle) {
+  std::vector<double> angles;
+  for (int k = 0; k < symmetry.Repeats; ++k) angles.push_back(core::NormaliseAngle(angle + k * (360.0 / symmetry.Repeats)));
+  return angles;
+}
+
+// The present angle of the tool is one of the candidates, or the first
+// allowed angle of its library record that is one is taken.
+bool TakeOneOf(core::ToolingBlock& tool, const std::vector<double>& candidates) {
+  const auto present = static_cast<float>(core::NormaliseAngle(tool.ToolAngle));
+  for (double c : candidates)
+    if (static_cast<float>(c) == present) return true;
+  return FindTurnedAngle(tool, candidates, present);
+}
+
+// One block of a turned record; false when its tool cannot follow.
+bool TurnBlock(core::EntityRecord& record, core::ToolingBlock& b, double turn) {
+  if (b.Tooled == 0) return true;
+  if (b.Letter == "P") {
+    // The profile head's straight leads turn with a first tool's record.
+    if (&b == &record.Tool)
+      for (core::LeadBlock* lead : {&record.LeadIn, &record.LeadOut})
+        if (std::abs(lead->Kind) == 1) lead->Angle = core::AddAngles(lead->Angle, turn);
+    return true;
+  }
+  if (HoleRepeatsUnder(b.Letter, turn)) return true;
+  if (core::IsAutoIndexType(b.StationType) != 0) {
+    b.IndexAngle = core::AddAngles(b.IndexAngle, turn);
+    return true;
+  }
+  return TurnFixedTool(b, turn);
+}
+
+}  // namespace
+
+bool HoleRepeatsUnder(const core::FixedText<1>& letter, double turn) {
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(letter, symmetry)) return true;
+  const double step = 360.0 / symmetry.Repeats;
+  const double t = core::NormaliseAngle(turn);
+  const double k = std::round(t / step);
+  return static_cast<float>(core::NormaliseAngle(k * step)) == static_cast<float>(t);
+}
+
+bool MirroredToolAngle(const core::FixedText<1>& letter, double angle, bool axisX, bool axisY, double& mirrored) {
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(letter, symmetry) || (!axisX && !axisY)) {
+    mirrored = core::NormaliseAngle(angle);
+    return true;
+  }
+  if (axisX && axisY) {
+    mirrored = core::NormaliseAngle(angle + 180.0);
+    return true;
+  }
+  if (symmetry.Mirror == ToolMirror::None) return false;
+  // The outline mirrored about the sheet's Y axis (x to -x) is the outline
+  // at -a mirrored about its own Y axis, or at 180 - a mirrored about its
+  // own X axis; in Y the other way round.
+  const bool ownX = symmetry.Mirror == ToolMirror::OwnX;
+  mirrored = core::NormaliseAngle((axisX == ownX ? 180.0 : 360.0) - angle);
+  return true;
+}
+
+bool ToolPunchesAt(const core::ToolingBlock& tool, double wanted) {
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(tool.Letter, symmetry)) return true;
+  const auto present = static_cast<float>(HoleAngle(tool));
+  for (double c : RepeatAngles(symmetry, wanted))
+    if (static_cast<float>(c) == present) return true;
+  return false;
+}
+
+bool FixedToolSurvivesMirror(const core::ToolingBlock& tool, bool axisX, bool axisY, double entityBefore,
+                             double entityAfter) {
+  if (tool.Tooled == 0 || tool.Letter == "A" || tool.Letter == "P") return true;
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(tool.Letter, symmetry))
+    return static_cast<float>(entityBefore) == static_cast<float>(core::NormaliseAngle(entityAfter));
+  double mirrored = 0;
+  return MirroredToolAngle(tool.Letter, HoleAngle(tool), axisX, axisY, mirrored) && ToolPunchesAt(tool, mirrored);
+}
+
 void RotateEntityTooling(core::EntityRecord& record, double rotation) {
   const double r = core::NormaliseAngle(rotation);
   if (r == 0) return;
@@ -184,42 +276,9 @@ void RotateEntityTooling(core::EntityRecord& record, double rotation) {
     return;
   }
   if (record.Tool.Tooled == 0) return;
-
-  const bool secondTool = record.Type == core::TypeRectangle && record.Pierce.Tooled != 0;
-  const Verdict first = JudgeBlock(record, record.Tool, r, secondTool ? "ABCMS" : "ABCM");
-  Verdict verdict = first;
-  if (secondTool) {
-    core::ToolingBlock& p = record.Pierce;
-    if (p.Letter == "P") {
-    } else if (OneOf(p.Letter, "ABCMS")) {
-      return;
-    } else if (core::IsAutoIndexType(p.StationType) != 0) {
-      p.IndexAngle = core::AddAngles(p.IndexAngle, r);
-    } else {
-      verdict = Verdict::NewAngle;
-    }
-  }
-  if (verdict == Verdict::Done) return;
-
-  // Only a first tool that needs a new angle looks for one: a round first
-  // tool keeps its place when only the second tool turns.
-  bool found = true;
-  if (first == Verdict::NewAngle) {
-    const double t = core::NormaliseAngle(record.Tool.ToolAngle);
-    std::vector<double> candidates;
-    if (r == 180)
-      candidates = {t, core::NormaliseAngle(t + 180)};
-    else
-      candidates = {core::NormaliseAngle(t + r), core::NormaliseAngle(t - r)};
-    found = FindTurnedAngle(record.Tool, candidates, t);
-  }
-  if (secondTool) {
-    const double t2 = core::NormaliseAngle(record.Pierce.ToolAngle);
-    found = found && FindTurnedAngle(record.Pierce, {core::NormaliseAngle(t2 + r), core::NormaliseAngle(t2 - r)}, t2);
-  } else {
-    core::ClearToolingBlock(record.Pierce);
-  }
-  if (!found) {
+  // Each block's tool follows on its own; both go when either cannot.
+  const bool first = TurnBlock(record, record.Tool, r);
+  if (!first || !TurnBlock(record, record.Pierce, r)) {
     core::ClearToolingBlock(record.Tool);
     core::ClearToolingBlock(record.Pierce);
   }
@@ -234,23 +293,37 @@ double MirrorToolAngle(double angle, std::int16_t axis) {
   return core::NormaliseAngle(core::RoundTo(a, 3));
 }
 
-bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored) {
-  int steps = 1;
-  if (OneOf(tool.Letter, "BCM"))
-    steps = 4;
-  else if (OneOf(tool.Letter, "DEFH"))
-    steps = 2;
-  return TurnFixedTool(tool, mirrored, steps);
+bool MirrorFixedTool(core::ToolingBlock& tool, bool axisX, bool axisY) {
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(tool.Letter, symmetry)) return true;
+  double mirrored = 0;
+  if (!MirroredToolAngle(tool.Letter, tool.ToolAngle, axisX, axisY, mirrored)) return false;
+  return TakeOneOf(tool, RepeatAngles(symmetry, mirrored));
 }
 
-bool TurnFixedTool(core::ToolingBlock& tool, double angle, int repeats) {
-  const int steps = std::max(repeats, 1);
-  std::vector<double> candidates;
-  for (int k = 0; k < steps; ++k) candidates.push_back(core::NormaliseAngle(angle + k * (360.0 / steps)));
-  const auto present = static_cast<float>(core::NormaliseAngle(tool.ToolAngle));
-  for (double c : candidates)
-    if (static_cast<float>(c) == present) return true;
-  return FindTurnedAngle(tool, candidates, present);
+bool TurnFixedTool(core::ToolingBlock& tool, double turn) {
+  ToolSymmetry symmetry;
+  if (!SymmetryOfTool(tool.Letter, symmetry)) return true;
+  return TakeOneOf(tool, RepeatAngles(symmetry, tool.ToolAngle + turn));
+}
+
+bool MirrorIndexedTool(core::ToolingBlock& tool, bool axisX, bool axisY) {
+  double index = tool.IndexAngle;
+  if (!(tool.Letter == "A") && !(tool.Letter == "P")) {
+    ToolSymmetry symmetry;
+    if (SymmetryOfTool(tool.Letter, symmetry)) {
+      // The hole is the tool's outline at its tool angle plus its index
+      // angle: the index angle takes what the mirror adds.
+      double mirrored = 0;
+      if (!MirroredToolAngle(tool.Letter, tool.ToolAngle + index, axisX, axisY, mirrored)) return false;
+      index = mirrored - tool.ToolAngle;
+    } else {
+      if (axisX) index = 180.0 - index;
+      if (axisY) index = 360.0 - index;
+    }
+  }
+  tool.IndexAngle = static_cast<float>(core::NormaliseAngle(index));
+  return true;
 }
 
 void RemovedTools::Count(const core::EntityRecord& before, const core::EntityRecord& after) {

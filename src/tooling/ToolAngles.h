@@ -40,25 +40,60 @@ std::int16_t ListToolIndexAngles(EditSession& s, const core::ToolingBlock& tool,
 // exchanged, compensation negated); its angle is stored within 0 to 360.
 void NormaliseLineDirection(core::EntityRecord& record);
 
-// Turns the record's tooling with the record by `rotation` degrees; tooling
-// that cannot follow is removed.
+// How the hole of a tool letter repeats, one table for every turn and
+// mirror: the outline at an angle a is the outline at a + k * 360 / Repeats,
+// and its mirror about the axis `Mirror` of its own frame is itself. B, C,
+// D, E, F, H, J and M are symmetric about both of their own axes (their own
+// X axis is named), G, I, K and L about their own Y axis only (the
+// single-D's flat lies on the +Y side at angle 0), and S follows no mirror.
+// A, the profile head and the letters that are no punch ("U", "X", "Y",
+// blank) have no entry: their hole has no angle to follow.
+enum class ToolMirror { OwnX, OwnY, None };
+struct ToolSymmetry {
+  int Repeats = 1;
+  ToolMirror Mirror = ToolMirror::None;
+};
+// False for a letter without an entry.
+bool SymmetryOfTool(const core::FixedText<1>& letter, ToolSymmetry& symmetry);
+// Whether a tool of the letter punches at angle a + turn the hole it
+// punches at a (true for a letter without an entry).
+bool HoleRepeatsUnder(const core::FixedText<1>& letter, double turn);
+// The angle at which a tool of the letter punches the hole it punches at
+// `angle` mirrored in X (x to -x) when axisX and in Y (y to -y) when axisY;
+// false when it cannot (S in one axis). Both axes are a half turn.
+bool MirroredToolAngle(const core::FixedText<1>& letter, double angle, bool axisX, bool axisY, double& mirrored);
+// Whether the tool at its own angle (its tool angle and its index angle)
+// punches the hole of its letter at `wanted` (one of the angles the table
+// says repeat it).
+bool ToolPunchesAt(const core::ToolingBlock& tool, double wanted);
+// Whether a shape's or a profile's fixed tool, which keeps its angle
+// through a mirror, still punches its hole mirrored there. A block of a
+// letter the table does not hold (an associative tooling) passes only where
+// the entity's angle before the mirror is its angle after.
+bool FixedToolSurvivesMirror(const core::ToolingBlock& tool, bool axisX, bool axisY, double entityBefore,
+                             double entityAfter);
+
+// Turns the record's tooling with the record by `rotation` degrees, each
+// block so that it punches its hole turned: an auto-index tool turns its
+// index angle, a fixed one takes the turned angle or one of its repeats
+// (TurnFixedTool). A record one of whose tools cannot follow loses both.
 void RotateEntityTooling(core::EntityRecord& record, double rotation);
 // A direction angle after a mirror in X (axis 1) or in Y (axis 2).
 double MirrorToolAngle(double angle, std::int16_t axis);
-// A tool on a fixed station brought to `mirrored`, its angle once its
-// entity is mirrored: kept where its shape repeats at that angle ("B", "C"
-// and "M" every 90 degrees, "D", "E", "F" and "H" every 180), else given,
-// as RotateEntityTooling gives a turned one, the first allowed angle of its
-// library record (its sizes, a slot at its station and its present angle)
-// at which it stands so. False, the block unchanged, when the record has
-// none.
-bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored);
-// A tool on a fixed station brought to `angle`, its angle once its entity
-// is turned: kept where its shape, repeating `repeats` times a turn, stands
-// at that angle, else given the first allowed angle of its library record
-// (its sizes, a slot at its station and its present angle) at which it
-// stands so. False, the block unchanged, when the record has none.
-bool TurnFixedTool(core::ToolingBlock& tool, double angle, int repeats);
+// A tool on a fixed station brought to punch its hole mirrored (in X when
+// axisX, in Y when axisY): kept where it already does, else given the first
+// allowed angle of its library record (its sizes, a slot at its station and
+// its present angle) at which it does. False, the block unchanged, when the
+// record has none or the tool follows no such mirror.
+bool MirrorFixedTool(core::ToolingBlock& tool, bool axisX, bool axisY);
+// A tool on a fixed station brought to punch its hole turned by `turn`:
+// kept where it already does, else given the first allowed angle of its
+// library record at which it does. False, the block unchanged, when the
+// record has none.
+bool TurnFixedTool(core::ToolingBlock& tool, double turn);
+// An auto-index tool's index angle mirrored so that the tool punches its
+// hole mirrored; false, the block unchanged, when it cannot (S).
+bool MirrorIndexedTool(core::ToolingBlock& tool, bool axisX, bool axisY);
 
 // The tools that one command turning or mirroring entities took off them,
 // gathered record by record and told once: by name in the order met, each

@@ -275,7 +275,12 @@ const MirrorRow kMirrors[] = {
      0},
     {"at 30 it does not", core::TypeDoubleD, 30, true, false, "H", 10, 150, false, 0},
     {"a B tool on a line at 0 in Y", core::TypeLineProfile, 0, false, true, "B", 10, 0, true, 0},
-    {"a G tool on a line at 90 in X", core::TypeLineProfile, 90, true, false, "G", 10, 90, true, 0},
+    // A G tool at 90 has its flat on the -X side: mirrored in X it would
+    // need 270, which it does not stand at.
+    {"a G tool on a line at 90 in X", core::TypeLineProfile, 90, true, false, "G", 10, 90, false, 0},
+    {"a G tool at 0 on a line at 0 in X is its own mirror", core::TypeLineProfile, 0, true, false, "G", 10, 180,
+     true, 0},
+    {"in Y its flat would go to the bottom", core::TypeLineProfile, 0, false, true, "G", 10, 0, false, 0},
     {"a G tool on a line at 45 in X", core::TypeLineProfile, 45, true, false, "G", 10, 135, false, 0},
     {"a punch's fixed D tool at 0 repeats at 180", core::TypePunch, 0, true, false, "D", 10, 0, true, 0},
     {"a punch's auto-index tool in X", core::TypePunch, 0, true, false, "D", 20, 0, true, 150},
@@ -290,7 +295,11 @@ TEST(TransformRecords, MirrorReflectsAnglesAndKeepsTurnsOrClearsTools) {
                            : row.Type == core::TypePunch     ? Punch(5, 5)
                                                              : Shape(row.Type, 5, 5, 10, 5);
     r.Params[10] = row.Angle;
-    if (row.Letter[0] != '\0') r.Tool = Tool(row.Letter, row.StationType, 30);
+    // The tool stands at the entity's angle, as tooling puts it.
+    if (row.Letter[0] != '\0') {
+      r.Tool = Tool(row.Letter, row.StationType, row.StationType >= 20 ? 30 : 0);
+      r.Tool.ToolAngle = row.Angle;
+    }
     MirrorRecord(r, row.X, 0, row.Y, 0);
     EXPECT_FLOAT_EQ(r.Params[10], row.AngleAfter);
     if (row.Letter[0] == '\0') continue;

@@ -69,22 +69,6 @@ bool TurnsAngle(const core::EntityRecord& r) {
 
 double MirrorAngle(double a, int axis) { return core::NormaliseAngle(axis == 1 ? 180.0 - a : 360.0 - a); }
 
-// Whether a fixed-station tool of this letter may stay at the tool angle a0
-// after the flip turned the entity to a1.
-bool FixedToolFits(const std::string& letter, double a0, double a1) {
-  int steps = 1;
-  if (letter == "B" || letter == "C" || letter == "M")
-    steps = 4;
-  else if (letter == "D" || letter == "E" || letter == "F" || letter == "H")
-    steps = 2;
-  const float held = static_cast<float>(a0);
-  for (int k = 0; k < steps; ++k) {
-    const double allowed = core::NormaliseAngle(a1 + k * (steps == 4 ? 90.0 : 180.0));
-    if (static_cast<float>(allowed) == held) return true;
-  }
-  return false;
-}
-
 // Auto: the index angle mirrors. Fixed: a shape's or a profile's tool
 // stays only where it fits the entity's new angle. Mirrored: a punch's or a
 // pattern's tool, whose angle is its own, takes its mirrored angle where a
@@ -113,20 +97,23 @@ ToolClass ClassOf(const core::EntityRecord& r) {
   return fixed;
 }
 
-// The block after the flip; a tool that cannot follow is taken off.
+// The block after the flip, so that it punches its hole mirrored (the
+// letters' table, tooling/ToolAngles.h); a tool that cannot follow is taken
+// off. A shape's or a profile's fixed tool keeps its angle, where that
+// angle punches the mirrored hole; a punch's or a pattern's takes the
+// mirrored angle where its station holds it so.
 void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1) {
-  const std::string letter = tool.Letter.Str();
-  if (cls == ToolClass::Auto) {
-    if (letter != "A" && letter != "P") tool.IndexAngle = static_cast<float>(axis == 1 ? 180.0 - tool.IndexAngle : 360.0 - tool.IndexAngle);
-    tool.IndexAngle = static_cast<float>(core::NormaliseAngle(tool.IndexAngle));
-    return;
-  }
-  if (letter == "A" || letter == "P" || tool.Tooled == 0) return;
+  const bool axisX = axis == 1, axisY = axis != 1;
   bool kept = true;
-  if (cls == ToolClass::Fixed)
-    kept = FixedToolFits(letter, a0, a1);
-  else if (cls == ToolClass::Mirrored)
-    kept = MirrorFixedTool(tool, MirrorAngle(tool.ToolAngle, axis));
+  if (cls == ToolClass::Auto) {
+    kept = MirrorIndexedTool(tool, axisX, axisY);
+  } else if (tool.Letter == "A" || tool.Letter == "P" || tool.Tooled == 0) {
+    return;
+  } else if (cls == ToolClass::Fixed) {
+    kept = FixedToolSurvivesMirror(tool, axisX, axisY, a0, a1);
+  } else if (cls == ToolClass::Mirrored) {
+    kept = MirrorFixedTool(tool, axisX, axisY);
+  }
   if (!kept) core::ClearToolingBlock(tool);
 }
 
