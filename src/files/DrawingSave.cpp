@@ -329,6 +329,12 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
   if (!AcceptName(jobFolder, typed, focus, name)) return SaveResult::Refused;
   const std::string relative = core::Trim(jobFolder) + "\\" + name;
   const std::string stem = Config.JobsRoot + Machine.MachineFolder + "\\" + relative;
+  // The turned copy never replaces the part as drawn, which the layout
+  // refused afterwards would still name.
+  if (UpperText(relative) == UpperText(core::Trim(Drawing.PartRelativePath))) {
+    Refuse("Turned Part Needs A Name Of Its Own !", SaveFocus::Name, focus);
+    return SaveResult::Refused;
+  }
   if (!MayOverwrite(stem + ".drw", name)) {
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;

@@ -74,7 +74,9 @@ SaveRefusal CheckDrawingName(const std::string& name, const std::string& jobFold
 // (`JobName`, `JobPath`, `DrawingSaved` set) and `focus` is None.
 SaveResult SaveDrawing(const std::string& jobFolder, const std::string& name, SaveFocus* focus = nullptr);
 // Part mode: the part work file (`DrawPartStem`) copied under the name;
-// sets `PartName`, `PartRelativePath` and `PartPathStem`.
+// sets `PartName`, `PartRelativePath` and `PartPathStem`. The work file is
+// the part turned for a layout: it is refused, nothing written, under the
+// path of the part it is turned from (`PartRelativePath`).
 SaveResult SavePart(const std::string& jobFolder, const std::string& name, SaveFocus* focus = nullptr);
 // Special-tool mode: the outline of the drawing as a special tool of the
 // current tool library; `JobName` and `DrawingSaved` are left as they are.

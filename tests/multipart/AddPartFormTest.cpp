@@ -913,6 +913,59 @@ TEST_F(AddPartFormTest, ATurnedGroupSavesThePartTurnedOnceAndACancelKeepsItsName
   EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".prt"), "BRACKET90  (1)\r\n");
 }
 
+// The turned part saved under the part's own name and folder (refused in
+// the save dialog, which is then left), or under a path too long for a
+// group's records: the layout is refused and told, the dialog stays, the
+// working copy is not turned, the part keeps its name and its drawing as
+// drawn.
+TEST_F(AddPartFormTest, ATurnedPartSavedUnderItsOwnNameOrATooLongPathIsRefused) {
+  const std::string longFolder(66, 'L');
+  platform::MakeFolder(session.Dir() + "Jobs/Demo/" + longFolder);
+  struct Case {
+    const char* Why;
+    std::string Folder, Name;
+    std::vector<std::string> Told;
+  } cases[] = {
+      {"the part's own name and folder", "JOBS", "bracket", {"Turned Part Needs A Name Of Its Own !"}},
+      {"a path of 73 characters", longFolder, "BRACKE", {"Part Path Too Long For A Multi-Part !"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    OpenNew();
+    Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
+    Box("PartBox", 3).GotFocus();
+    Box("PartBox", 3).SetText("1");
+    Enter("PartBox", 4, "1");
+    const std::string copy = testsupport::ReadWholeFile(Work.DrawPartStem + ".drw");
+    const std::string part = testsupport::ReadWholeFile(PartFile("JOBS", "BRACKET", "drw"));
+    const std::int32_t count = MainSession.RecordCount;
+    dialogs.messages.clear();
+    platform::Form& save = SaveForm();
+    WhenShown(save, [&] {
+      auto* folders = save.Get<platform::ComboBox>("DirectoryList");
+      ASSERT_NE(folders, nullptr);
+      for (int k = 0; k < folders->ListCount(); ++k)
+        if (core::Trim(folders->List(k)) == c.Folder) folders->SetListIndex(k);
+      ASSERT_EQ(core::Trim(folders->Text()), c.Folder);
+      save.Get<platform::ComboBox>("NameCombo")->SetText(c.Name);
+      save.Get<platform::CommandButton>("SaveOk")->Press();
+      // Refused in the save dialog, which stays for another name: left.
+      if (save.Visible()) save.Get<platform::CommandButton>("SaveCncl")->Press();
+    });
+    Press("InptOk");
+    EXPECT_EQ(dialogs.Texts(), c.Told);
+    EXPECT_TRUE(AddPartDialogOpen());
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_EQ(Drawing.PartName, "BRACKET");
+    EXPECT_EQ(Drawing.PartRelativePath, "JOBS\\BRACKET");
+    EXPECT_EQ(Drawing.PartPathStem, Config.JobsRoot + "Demo\\JOBS\\BRACKET");
+    EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawPartStem + ".drw"), copy) << "the working copy turned";
+    EXPECT_EQ(testsupport::ReadWholeFile(PartFile("JOBS", "BRACKET", "drw")), part) << "the part turned";
+    Press("InptCncl");
+    Config.JobSubDir = "JOBS";
+  }
+}
+
 TEST_F(AddPartFormTest, TheCanvasMovesTheWindowAndWritesTheBoxes) {
   OpenNew();
   MainSession.DatumOffsetX = 10;

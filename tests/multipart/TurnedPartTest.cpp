@@ -24,6 +24,7 @@
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
+#include "tooling/ToolAngles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -180,6 +181,64 @@ TEST_F(TurnedPartTest, ATurnNoStationHoldsTheToolAtIsRefusedWithTheToolNamed) {
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_FALSE(MultiPartDialogOpen());
   EXPECT_EQ(testsupport::MainRecord(2).Text, "JOBS\\BRACKET");
+}
+
+// A rectangle whose first tool, a single-D, its station holds turned and
+// whose second tool, a rectangle tool, no station holds at 90: "Y  X" is
+// refused naming the second tool, the orientation and the working copy
+// stay as they were.
+TEST_F(TurnedPartTest, ATurnTheRectanglesSecondToolCannotFollowIsRefusedNamingIt) {
+  WriteSingleDLibrary({0, 90});
+  ToolRecord rect;
+  rect.Letter = "D";
+  rect.ToolName = "RECT 20X5";
+  rect.Sizes[1] = 20;
+  rect.Sizes[2] = 5;
+  for (int k = 1; k <= 6; ++k) rect.Angles[k] = -1;
+  rect.Slots[1] = {2, 10};
+  rect.Angles[1] = 0;
+  platform::DeleteFile(Material.ToolLibraryPrefix + "D");
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "D", kToolRecordBytes));
+    file.Put(1, ToolRecordToBytes(rect));
+  }
+  ShowMultiPart();
+  ASSERT_TRUE(MultiPartDialogOpen());
+  core::EntityRecord rectangle;
+  core::ClearEntity(rectangle);
+  rectangle.Type = core::TypeRectangle;
+  rectangle.Name = "Rectangle";
+  rectangle.Points[4] = {100, 100};
+  rectangle.Params[1] = 100;
+  rectangle.Params[2] = 50;
+  rectangle.CompSide = -1;
+  rectangle.Tool = SingleDPunch(0, 0).Tool;
+  rectangle.Pierce = rectangle.Tool;
+  rectangle.Pierce.Letter = "D";
+  rectangle.Pierce.Description = "RECT 20X5";
+  rectangle.Pierce.Sizes[2] = 5;
+  rectangle.Pierce.StationNumber = 2;
+  core::UpdateEntity(rectangle);
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.OpenOrCreate(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
+    core::EntityRecord header = workfiles::ReadRecord(file, 1);
+    header.RecordCount = 2;
+    workfiles::WriteRecord(file, 1, header);
+    workfiles::WriteRecord(file, 2, rectangle);
+  }
+  const std::string copy = testsupport::ReadWholeFile(Work.DrawPartStem + ".drw");
+  // The first tool alone follows the turn.
+  core::EntityRecord firstAlone = rectangle;
+  core::ClearToolingBlock(firstAlone.Pierce);
+  RotateEntityTooling(firstAlone, 90);
+  EXPECT_EQ(firstAlone.Tool.ToolAngle, 90.0f);
+  Swap(2).SetValue(true);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool D RECT 20X5 Cannot Be Turned With The Part !"});
+  EXPECT_EQ(PartWindow.Orientation, 1);
+  EXPECT_TRUE(Swap(1).Value());
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawPartStem + ".drw"), copy);
 }
 
 // The working copy turned record by record, or not at all: each row's
