@@ -381,3 +381,54 @@ TEST_F(SheetCommands, RotateTellsTheToolsItCannotTurn) {
       EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.Message});
   }
 }
+
+// A punch's or a pattern's associative tooling (a "U" block, on no punch
+// station) has no station angle to mirror: Flip Sheet in X and in Y keeps
+// both its blocks as they are, and tells nothing.
+TEST_F(SheetCommands, FlipKeepsAPunchsOrAPatternsAssociativeToolingAsItIs) {
+  core::ToolingBlock u;
+  u.Tooled = -1;
+  u.Letter = "U";
+  u.Description = "RR60 plasma";
+  u.StationNumber = 2;
+  u.StationType = 100;
+  u.ToolAngle = 30;
+  u.IndexAngle = 90;
+  core::EntityRecord grid;
+  core::ClearEntity(grid);
+  grid.Type = core::TypeGridPattern;
+  grid.Name = "Grid Pattern";
+  grid.Points[1] = {400, 300};
+  grid.Params[1] = grid.Params[2] = 20;
+  grid.IntParams[1] = 3;
+  grid.IntParams[2] = 2;
+  core::EntityRecord arcs;
+  core::ClearEntity(arcs);
+  arcs.Type = core::TypeArcPattern;
+  arcs.Name = "Arc Pattern";
+  arcs.Points[4] = {400, 300};
+  arcs.Params[1] = 50;
+  arcs.Params[10] = 10;
+  arcs.Params[11] = 90;
+  arcs.Params[12] = 30;
+  arcs.IntParams[1] = 4;
+  const core::EntityRecord entities[] = {camtest::Punch(400, 300), LinePattern(400, 300), grid, arcs};
+  for (const core::EntityRecord& entity : entities) {
+    for (int axis : {1, 2}) {
+      SCOPED_TRACE(entity.Name.Trimmed() + " flipped in " + (axis == 1 ? "X" : "Y"));
+      MainSession.RecordCount = punch;
+      core::EntityRecord r = entity;
+      r.Params[10] = entity.Type == core::TypeArcPattern ? 10.0f : 30.0f;
+      r.Tool = u;
+      r.Pierce = FixedTool("B", "Square 10", 10, 0, 3, 45);
+      const std::int32_t n = Add(r);
+      const core::EntityRecord before = Record(n);
+      dialogs.messages.clear();
+      ASSERT_TRUE(Choose("FlipSheetItem", axis));
+      const core::EntityRecord flipped = Record(n);
+      EXPECT_EQ(flipped.Tool, before.Tool);
+      EXPECT_EQ(flipped.Pierce, before.Pierce);
+      EXPECT_TRUE(dialogs.Texts().empty());
+    }
+  }
+}
