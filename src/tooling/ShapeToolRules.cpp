@@ -20,12 +20,6 @@ bool TurretHolds(const std::vector<core::StationSlot>& stations, std::int16_t k,
   return TurretHoldsStation(stations, k, station);
 }
 
-bool TurretHasAngle(const std::vector<float>& angles, std::int16_t k, float angle) {
-  for (std::int16_t i = 1; i <= k; ++i)
-    if (angles[static_cast<std::size_t>(i)] == angle) return true;
-  return false;
-}
-
 // The offered records of a library in file order, and their size entries.
 using Offer = std::function<bool(std::int32_t, const ToolRecord&)>;
 using Test = std::function<bool(std::int32_t, const ToolRecord&)>;
@@ -199,7 +193,7 @@ bool ShapedToolUsable(const OfferContext& ctx, const ToolRecord& r, std::int32_t
       const core::StationSlot& slot = r.Slots[j];
       if (slot.StationNumber <= 0 || !TurretHolds(stations, k, slot.StationNumber)) continue;
       if (Auto(slot.StationType)) return true;
-      if (fits(r.Angles[j]) && TurretHasAngle(angles, k, r.Angles[j])) return true;
+      if (fits(r.Angles[j]) && ctx.HoldsAt(r, slot.StationNumber, r.Angles[j])) return true;
     }
     return false;
   }
@@ -223,7 +217,7 @@ std::vector<core::StationSlot> ShapedStations(const OfferContext& ctx, const Too
     const core::StationSlot& slot = r.Slots[j];
     bool takes = letter == "A" || Auto(slot.StationType) || fits(r.Angles[j]);
     if (ctx.TurretActive()) {
-      if (letter != "A" && !Auto(slot.StationType)) takes = takes && TurretHasAngle(angles, k, r.Angles[j]);
+      if (letter != "A" && !Auto(slot.StationType)) takes = takes && ctx.HoldsAt(r, slot.StationNumber, r.Angles[j]);
       takes = takes && slot.StationNumber > 0 && TurretHolds(stations, k, slot.StationNumber);
     } else {
       takes = takes && StationHasFreePlace(slot.StationNumber);
@@ -386,7 +380,7 @@ class RadRectSlots {
   }
   // The slot's station takes a shaped tool at the slot's angle.
   bool AtAngle(int j) const {
-    return Station(j) && (!ctx_.TurretActive() || TurretHasAngle(heldAngles_, k_, r_.Angles[j]));
+    return Station(j) && (!ctx_.TurretActive() || ctx_.HoldsAt(r_, r_.Slots[j].StationNumber, r_.Angles[j]));
   }
 
  private:
@@ -669,14 +663,11 @@ std::vector<core::StationSlot> RectStations(const OfferContext& ctx, const ToolR
 std::vector<float> RectAngles(const OfferContext& ctx, const ToolRecord& r, const core::StationSlot& station,
                               const RectCut& cut, bool inUse, const core::ToolingBlock& found) {
   if (inUse) return {found.ToolAngle};
-  std::vector<core::StationSlot> stations;
-  std::vector<float> angles;
-  const std::int16_t k = ctx.TurretActive() ? ctx.Stations(r, stations, angles) : 0;
   std::vector<float> out;
   for (int j = 1; j <= 6; ++j) {
     const float a = r.Angles[j];
     if (r.Slots[j].StationNumber != station.StationNumber || !cut.Fits(a)) continue;
-    if (ctx.TurretActive() && !TurretHasAngle(angles, k, a)) continue;
+    if (ctx.TurretActive() && !ctx.HoldsAt(r, station.StationNumber, a)) continue;
     out.push_back(a);
   }
   return out;
@@ -728,7 +719,7 @@ int AlignedSlot(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, co
     for (int j = 1; j <= 6; ++j) {
       const core::StationSlot& slot = r.Slots[j];
       if (slot.StationNumber > 0 && !Auto(slot.StationType) && aligned(r.Angles[j]) &&
-          TurretHolds(stations, k, slot.StationNumber) && TurretHasAngle(angles, k, r.Angles[j]))
+          TurretHolds(stations, k, slot.StationNumber) && ctx.HoldsAt(r, slot.StationNumber, r.Angles[j]))
         return j;
     }
     return 0;

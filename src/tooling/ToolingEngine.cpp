@@ -97,6 +97,10 @@ std::int16_t OfferContext::Stations(const ToolRecord& tool, std::vector<core::St
   return FindToolStationsIn(Turret, tool, stations, angles);
 }
 
+bool OfferContext::HoldsAt(const ToolRecord& tool, std::int16_t station, float angle) const {
+  return TurretHoldsToolAt(Turret, tool, station, angle);
+}
+
 bool OfferContext::InUseTool(std::int32_t n, const std::string& letter, core::ToolingBlock& found) const {
   if (InUse == nullptr || n < 1 || n > kMaxLibraryRecords) {
     core::ClearToolingBlock(found);

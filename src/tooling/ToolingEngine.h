@@ -67,6 +67,9 @@ struct OfferContext {
   // FindToolStations over the turret read once.
   std::int16_t Stations(const ToolRecord& tool, std::vector<core::StationSlot>& stations,
                         std::vector<float>& angles) const;
+  // Whether the turret holds a shaped tool at that fixed station at that
+  // angle: the angle lists of a station offer only those.
+  bool HoldsAt(const ToolRecord& tool, std::int16_t station, float angle) const;
   bool InUseTool(std::int32_t n, const std::string& letter, core::ToolingBlock& found) const;
 };
 OfferContext CurrentOfferContext();

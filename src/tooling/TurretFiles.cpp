@@ -94,6 +94,56 @@ std::vector<TurretLine> ActiveTurretLines() {
   return ReadTurretFile(path, Machine.TurretStationCount);
 }
 
+namespace {
+
+// The slot of the tool at which a position line holds it, and the angle
+// it holds it at there (0 on an auto-index station); null when the line
+// holds another tool, or this one at a station or an angle it has no slot
+// for, or at station 0, which holds the tool nowhere whatever empty slot
+// of the record would match. `letter` and `name` are the tool's, upper-cased.
+const core::StationSlot* HeldSlot(const TurretLine& line, const ToolRecord& tool, const std::string& letter,
+                                  const std::string& name, float& angle) {
+  if (line.Station <= 0) return nullptr;
+  if (!SameUpper(line.Letter, letter)) return nullptr;
+  if (letter == "S") {
+    if (!SameUpper(line.Name, name)) return nullptr;
+  } else if (!core::SameToolSizes(letter, line.Sizes, tool.Sizes)) {
+    return nullptr;
+  }
+  const core::StationSlot* slot = nullptr;
+  for (const core::StationSlot& s : tool.Slots)
+    if (s.StationNumber == line.Station) {
+      slot = &s;
+      break;
+    }
+  if (slot == nullptr) return nullptr;
+  angle = 0;
+  if (core::IsAutoIndexType(slot->StationType) == 0) {
+    const auto wanted = static_cast<float>(LeadingNumber(UpperText(line.AngleText)));
+    for (float a : tool.Angles)
+      if (a == wanted) {
+        angle = a;
+        return slot;
+      }
+    return nullptr;
+  }
+  return slot;
+}
+
+}  // namespace
+
+bool TurretHoldsToolAt(const std::vector<TurretLine>& turret, const ToolRecord& tool, std::int16_t station,
+                       float angle) {
+  const std::string letter = UpperText(tool.Letter.Trimmed());
+  const std::string name = UpperText(tool.ToolName.Trimmed());
+  for (const TurretLine& line : turret) {
+    float held = 0;
+    const core::StationSlot* slot = HeldSlot(line, tool, letter, name, held);
+    if (slot != nullptr && slot->StationNumber == station && held == angle) return true;
+  }
+  return false;
+}
+
 std::int16_t FindToolStationsIn(const std::vector<TurretLine>& turret, const ToolRecord& tool,
                                 std::vector<core::StationSlot>& stations, std::vector<float>& angles) {
   const std::string letter = UpperText(tool.Letter.Trimmed());
@@ -101,34 +151,9 @@ std::int16_t FindToolStationsIn(const std::vector<TurretLine>& turret, const Too
   std::vector<core::StationSlot> foundStations(1);
   std::vector<float> foundAngles(1);
   for (const TurretLine& line : turret) {
-    // A line at station 0 lists the tool at no station: the turret does
-    // not hold it there, whatever empty slot of the record would match.
-    if (line.Station <= 0) continue;
-    if (!SameUpper(line.Letter, letter)) continue;
-    if (letter == "S") {
-      if (!SameUpper(line.Name, name)) continue;
-    } else if (!core::SameToolSizes(letter, line.Sizes, tool.Sizes)) {
-      continue;
-    }
-    const core::StationSlot* slot = nullptr;
-    for (const core::StationSlot& s : tool.Slots)
-      if (s.StationNumber == line.Station) {
-        slot = &s;
-        break;
-      }
-    if (slot == nullptr) continue;
     float angle = 0;
-    if (core::IsAutoIndexType(slot->StationType) == 0) {
-      const auto wanted = static_cast<float>(LeadingNumber(UpperText(line.AngleText)));
-      bool found = false;
-      for (float a : tool.Angles)
-        if (a == wanted) {
-          angle = a;
-          found = true;
-          break;
-        }
-      if (!found) continue;
-    }
+    const core::StationSlot* slot = HeldSlot(line, tool, letter, name, angle);
+    if (slot == nullptr) continue;
     core::StationSlot entry = *slot;
     for (std::size_t k = 1; k < foundStations.size(); ++k)
       if (foundStations[k].StationNumber == slot->StationNumber) entry = core::StationSlot{};

@@ -61,6 +61,11 @@ std::vector<TurretIndexEntry> ReadTurretIndex(const std::string& prefix, bool of
 // nothing matches.
 std::int16_t FindToolStations(const ToolRecord& tool, std::vector<core::StationSlot>& stations,
                               std::vector<float>& angles);
+// Whether the position lines hold the tool at `station` at the tool angle
+// `angle` (a fixed station; 0 for an auto-index one): a line at station 0
+// holds it nowhere.
+bool TurretHoldsToolAt(const std::vector<TurretLine>& turret, const ToolRecord& tool, std::int16_t station,
+                       float angle);
 // The position lines of the active turret, read once for many look-ups.
 std::vector<TurretLine> ActiveTurretLines();
 // FindToolStations over position lines read before.

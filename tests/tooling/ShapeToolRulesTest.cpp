@@ -1,6 +1,7 @@
 // The obround and rad-rect tooling rules: which tools are offered, the
 // automatic cascades and the preselection of a present tool, as tables of
 // libraries against the choice they give.
+#include <algorithm>
 #include <optional>
 
 #include "ToolingFixture.h"
@@ -349,6 +350,77 @@ TEST_F(ShapeRules, AToolTheTurretListsAtStation0IsHeldNowhere) {
     if (chosen.Chosen) {
       EXPECT_EQ(chosen.Stations, (std::vector<core::StationSlot>{{2, 10}}));
       EXPECT_EQ(chosen.StationIndex, 0);
+    }
+  }
+  Drawing.ActiveTurret.Number = 0;
+}
+
+// Under an active turret the angle list of a station holds only the angles
+// at which the turret holds the shaped tool at that station, not those it
+// holds it at on another; a tool the turret lists at two angles of one
+// station lists both there and offers no empty slot of its record; a
+// turret line at station 0 gives the tool no angle at all. The rad-rect
+// tool and the rectangle tool each have slots at 0 and 180 on stations 1
+// and 2, and an empty slot at 180.
+TEST_F(ShapeRules, UnderATurretAStationsAnglesAreThoseTheTurretHoldsTheToolAtThere) {
+  SetTurretPlaces({1, 2, 3, 4, 5, 6});
+  ToolRecord radRect = T("E", 30, 10, {{1, 0}, {1, 180}, {2, 0}, {2, 180}}, 2);
+  ToolRecord rect = T("D", 30, 10, {{1, 0}, {1, 180}, {2, 0}, {2, 180}});
+  for (ToolRecord* t : {&radRect, &rect}) {
+    t->Slots[5] = {0, 10};
+    t->Angles[5] = 180;
+  }
+  WriteLibrary("E", {radRect});
+  WriteLibrary("D", {rect});
+  const RadRectCut radRectCut = RadRectCut::From(RadRect(30, 10, 2, 0));
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeRectangle;
+  r.Params[1] = 30;
+  r.Params[2] = 10;
+  r.CompSide = -1;
+  const RectCut rectCut = RectCut::From(r);
+  struct Held {
+    std::int16_t Station;
+    const char* Angle;
+  };
+  struct Case {
+    const char* Why;
+    std::vector<Held> Lines;
+    std::vector<float> At1, At2;
+    std::vector<core::StationSlot> Stations;
+  } cases[] = {
+      {"station 1 at 0, station 2 at 180", {{1, "0"}, {2, "180"}}, {0}, {180}, {{1, 10}, {2, 10}}},
+      {"station 1 at 0 and at 180", {{1, "0"}, {1, "180"}}, {0, 180}, {}, {{1, 10}}},
+      {"station 1 at 0, station 0 at 180", {{1, "0"}, {0, "180"}}, {0}, {}, {{1, 10}}},
+  };
+  const core::ToolingBlock none;
+  for (const Case& c : cases) {
+    for (const ToolRecord* tool : {&radRect, &rect}) {
+      SCOPED_TRACE(std::string(c.Why) + ", the " + (tool == &rect ? "rectangle" : "rad-rect") + " tool");
+      std::vector<std::string> lines;
+      for (const Held& h : c.Lines)
+        lines.push_back(std::to_string(lines.size() + 1) + "," +
+                        ToolKey(tool->Letter.Str(), tool->ToolName.Trimmed(), tool->Sizes, h.Angle, h.Station));
+      while (lines.size() < 6) lines.push_back(std::to_string(lines.size() + 1) + "," + kEmptyToolKey);
+      ASSERT_TRUE(platform::WriteLines(TurretFilePath(Material.TurretPrefix, 1), lines));
+      Drawing.ActiveTurret.Number = 1;
+      const OfferContext ctx = CurrentOfferContext();
+      const bool isRect = tool == &rect;
+      auto angles = [&](std::int16_t station) {
+        const core::StationSlot slot{station, 10};
+        return isRect ? RectAngles(ctx, *tool, slot, rectCut, false, none)
+                      : RadRectAngles(ctx, *tool, slot, radRectCut, false, none);
+      };
+      EXPECT_EQ(angles(1), c.At1);
+      EXPECT_EQ(angles(2), c.At2);
+      EXPECT_TRUE(angles(0).empty()) << "an empty slot";
+      // The stations offered, each once (a station of two slots is listed
+      // for each): never the empty slot's.
+      std::vector<core::StationSlot> offered = isRect ? RectStations(ctx, *tool, "D", rectCut, false, none)
+                                                      : RadRectStations(ctx, *tool, "E", radRectCut, false, none);
+      offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+      EXPECT_EQ(offered, c.Stations);
     }
   }
   Drawing.ActiveTurret.Number = 0;
