@@ -5,6 +5,7 @@
 // fresh child program (the growth of its peak resident memory, VmHWM reset
 // through /proc/self/clear_refs, over what it held before the step).
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,6 +84,29 @@ inline double ReadFileMs(const std::string& path, std::vector<char>& bytes) {
   bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(path)));
   file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+// The durable copy of `files`: each copied into a new file of `folder`
+// (made anew), its bytes synced to the disk, then the folder synced, as a
+// save puts its files on the disk. Its time, or -1 when a sync failed; the
+// folder is left for the caller to remove.
+inline double DurableCopyMs(const std::vector<std::string>& files, const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  bool synced = true;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const std::string& from : files) {
+    const std::filesystem::path to = folder / std::filesystem::path(from).filename();
+    std::filesystem::copy_file(from, to);
+    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    synced = synced && fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  synced = synced && dir >= 0 && ::fsync(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  const double ms = Ms(std::chrono::steady_clock::now() - t0);
+  return synced ? ms : -1;
 }
 
 // A field of /proc/self/status in bytes ("VmHWM", "VmRSS").

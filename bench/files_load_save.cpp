@@ -158,31 +158,12 @@ BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->
 void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) { LoadAgainstCopy(state, 10); }
 BENCHMARK(BM_LoadDrawingWithUndoGenerations)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The durable copy of the files a save of Jobs1\Large keeps: each copied
-// into a new file of a folder of its own, its bytes synced to the disk,
-// then the folder synced, as the save puts its files on the disk.
+// The durable copy of the files a save of Jobs1\Large keeps.
 double DurableCopyMs(const fs::path& folder) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  std::vector<fs::path> saved;
+  std::vector<std::string> saved;
   for (const auto& e : fs::directory_iterator(JobsRoot() / "M1" / "Jobs1"))
-    if (e.path().stem() == "Large" && e.is_regular_file()) saved.push_back(e.path());
-  const auto t0 = std::chrono::steady_clock::now();
-  for (const fs::path& from : saved) {
-    const fs::path to = folder / from.filename();
-    fs::copy_file(from, to);
-    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fdatasync(fd);
-      ::close(fd);
-    }
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return Ms(std::chrono::steady_clock::now() - t0);
+    if (e.path().stem() == "Large" && e.is_regular_file()) saved.push_back(e.path().string());
+  return bench::DurableCopyMs(saved, folder);
 }
 
 void BM_SaveDrawing(benchmark::State& state) {

@@ -1,33 +1,40 @@
 // A user's session in the real program: the main window started in a
-// fresh process (offscreen) from its start-up file, over the 300,000-entity
-// tooled drawing saved as a job, driven through the platform's keys and
-// clicks as a user drives it. Each step is timed from its key or click to
-// the painted canvas (the window's pending events, its paint among them,
-// run), with the background work the program starts meanwhile (the snap
-// set built aside, the copy of the work file made aside, the removal of
-// files let go of) running as it does for a user, who waits half a second
-// between steps:
+// fresh process (offscreen, on a screen of 1920 x 1080, the window
+// maximised) from its start-up file, over the tooled drawing saved as a
+// job, driven through the platform's keys and clicks as a user drives it.
+// Each step is timed from its key or click to the painted canvas (the
+// window's pending events, its paint among them, run), and each comes right
+// after the one before it, with no pause: the background work the steps
+// before started (the snap set, the copies made aside, the removal of
+// files let go of) goes on as it does for a user who does not wait.
 // - load_ms: F11, "Large" chosen in the load dialog and its Ok;
 //   load_cpu_ms: the processor time the process spent meanwhile, on all
-//   its threads (less shaken than load_ms by other work on the machine);
-// - ok_ms: the circle dialog's Ok (opened from the Shape menu, its boxes
-//   typed), which enters a circle;
-// - undo_ms: Ctrl+U, which takes the circle back;
-// - mark_all_ms: Ctrl+A;
-// - snap_click_ms: with mouse snap on (Options, Mouse Snap), a click beside the start of a
-//   nibbled line while the circle dialog waits for its centre;
-// - layout_ok_ms and layout_ms: the part with library-drawn shapes of the
-//   multi-part benchmark (seven shapes among 300 punches, about 310 hits),
+//   its threads;
+// - snap_load_ms: with mouse snap on, the circle dialog opened for its
+//   centre and a click a little off the start of a nibbled line;
+// - mark_all_ms: Ctrl+A; unmark_all_ms: Shift+Ctrl+A;
+// - ok_ms: the circle dialog's Ok (its boxes typed), which enters a circle;
+// - snap_ok_ms: the dialog opened again and a snapped click on another line;
+// - undo_ms: Ctrl+U with the dialog open, which takes the circle back;
+// - snap_undo_ms: a snapped click on a third line;
+// - save_ms: F12, the name "Saved" typed, Return to the dialog gone;
+// - exit_ms: File > Exit to the end of the process;
+// - keys_ms: the baseline of the same number of key events with no command
+//   behind them (Shift+A, which does nothing);
+// - peak_MB: the peak resident memory of the session before its exit,
+//   against the bytes of the drawing's files ("peak_to_files");
+//   "growth_to_files" is its growth over what the program held once started;
+// - layout_ok_ms and layout_ms, in a process of their own: the part with
+//   library-drawn shapes (seven shapes among 300 punches, about 310 hits),
 //   saved as the job "Shapes", loaded (F11), laid out 20 x 20 by Modify >
-//   Multi-Part and the dialog's Ok ("layout_ok_ms", the Ok to the painted
-//   layout), then redrawn (F1, "layout_ms");
-// - peak_MB: the peak resident memory of the session, against the bytes
-//   of the drawing's files ("peak_to_files"); "growth_to_files" is its
-//   growth over what the program held once started ("started_MB").
-// Their baselines in the same run: `cp` of the drawing's files into a new
-// folder ("copy_ms", and "load_to_copy"), and a plain loop of the same
-// number of key events with no command behind them (Shift+A, which does
-// nothing: "keys_ms", all of them).
+//   Multi-Part and the dialog's Ok, then redrawn (F1).
+// Baselines in the same run, once after each session: `cp` of the
+// drawing's files into a new folder ("copy_ms"), the same bytes read from
+// the page cache ("cached_read_ms") and a durable copy of them (each file
+// written, synced, the folder synced: "durable_copy_ms").
+// Each figure is the median of the runs (at least 5 fresh processes),
+// printed with its range. Run it pinned to two cores
+// (`taskset -c 0,1 build/bench/bench_ui_session`) and unpinned.
 #include <time.h>
 
 #include <benchmark/benchmark.h>
@@ -40,9 +47,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchDrawing.h"
@@ -75,6 +82,9 @@ namespace {
 namespace fs = std::filesystem;
 using bench::Ms;
 
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+constexpr int kRuns = 5;
+
 fs::path& Dir() {
   static fs::path dir = bench::OwnFolder("strovane_bench_ui_session");
   return dir;
@@ -103,22 +113,15 @@ std::string MakeProgramFolder(const std::string& name) {
 // Lets the window's pending events run (its paint among them).
 void Settle() { platform::YieldToEvents(); }
 
-// What a user does between two steps: half a second in which the
-// program's events and its background work go on.
-void Pause() {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (std::chrono::steady_clock::now() < until) {
-    platform::YieldToEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 // The processor time of the whole process, all its threads, so far.
 double ProcessCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+// The time on the clock every process of the machine shares, in ms.
+double ClockMs() { return Ms(std::chrono::steady_clock::now().time_since_epoch()); }
 
 template <class Step>
 double Timed(Step step) {
@@ -128,15 +131,24 @@ double Timed(Step step) {
   return Ms(std::chrono::steady_clock::now() - t0);
 }
 
+// The window started on a new program folder `name`, shown maximised as a
+// user keeps it on the screen; false when it did not start.
+bool StartWindow(const std::string& name) {
+  if (!StartMainWindow(MakeProgramFolder(name))) {
+    std::fprintf(stderr, "start-up failed: %s\n", Config.StartupError.c_str());
+    return false;
+  }
+  ShowMainWindow();
+  Cam().SetWindowState(platform::WindowMaximized);
+  Settle();
+  return true;
+}
+
 // In a child: the window started on a new program folder and the tooled
 // drawing of `entities` saved as the job "Large" of its machine.
 int PrepareChild(int entities) {
   platform::ScriptedDialogs dialogs;
-  if (!StartMainWindow(MakeProgramFolder("prepare"))) {
-    std::fprintf(stderr, "start-up failed: %s\n", Config.StartupError.c_str());
-    return 1;
-  }
-  ShowMainWindow();
+  if (!StartWindow("prepare")) return 1;
   bench::WriteTooledDrawing(entities);
   const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
   MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
@@ -166,108 +178,156 @@ int PrepareChild(int entities) {
   return saved ? 0 : 1;
 }
 
-// In a child: the session, its times printed in one line (load, Ok, undo,
-// Ctrl+A, snapped click, the key loop, the peak memory and the memory held
-// once started, in bytes, the layout's Ok and its redraw, the processor time
-// of the load), or -1 for a step that did not do what it does for a user.
+// F11, the job chosen, Ok: its time, or -1 when it was not chosen.
+double LoadJob(const std::string& job) {
+  platform::Form& load = LoadForm();
+  bool chosen = false;
+  platform::CallLater(0, [&] {
+    auto& list = *load.Get<platform::ListBox>("DrawingList");
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i) == job) {
+        list.SetListIndex(i);
+        chosen = true;
+      }
+    platform::ClickMouse(*load.Get<platform::CommandButton>("LoadOk"));
+    if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
+  });
+  const double ms = Timed([&] { platform::PressKey(Cam(), platform::KeyF1 + 10); });
+  return chosen ? ms : -1;
+}
+
+// The figures of a child, printed as "name=value" words on one line; a
+// step that did not do what it does for a user is -1.
+using Figures = std::vector<std::pair<std::string, double>>;
+
+void PrintFigures(const Figures& figures) {
+  for (const auto& [name, value] : figures) std::printf("%s=%f ", name.c_str(), value);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// In a child: the session on the job "Large" of `entities`, its steps one
+// right after the other, its figures printed, then its exit.
 int SessionChild(int entities) {
   platform::ScriptedDialogs dialogs;
-  if (!StartMainWindow(MakeProgramFolder("session"))) {
-    std::fprintf(stderr, "start-up failed: %s\n", Config.StartupError.c_str());
-    return 1;
-  }
-  ShowMainWindow();
-  Settle();
-  // The snap options the user keeps: profile intersections and punch centres.
+  if (!StartWindow("session")) return 1;
+  // The snap options the user keeps: profile intersections and punch
+  // centres, and mouse snap on (Options, Mouse Snap).
   View.SnapOptions[1] = -1;
   View.SnapOptions[2] = -1;
+  if (platform::Menu* item = CamMenu("SnapItem"); item != nullptr && MainSession.SnapSwitch == 0) item->Choose();
+  Settle();
   platform::Form& cam = Cam();
+  Figures figures;
+  figures.emplace_back("canvas_width", CamCanvas().PixelWidth());
+  figures.emplace_back("canvas_height", CamCanvas().PixelHeight());
   // What the program holds once started, before the drawing comes.
   const long long started = bench::StatusBytes("VmRSS");
 
-  // F11, the job chosen, Ok: its time, or -1 when it was not chosen.
-  platform::Form& load = LoadForm();
-  const auto loadJob = [&](const std::string& job) {
-    bool chosen = false;
-    platform::CallLater(0, [&] {
-      auto& list = *load.Get<platform::ListBox>("DrawingList");
-      for (int i = 0; i < list.ListCount(); ++i)
-        if (list.List(i) == job) {
-          list.SetListIndex(i);
-          chosen = true;
-        }
-      platform::ClickMouse(*load.Get<platform::CommandButton>("LoadOk"));
-      if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
-    });
-    const double ms = Timed([&] { platform::PressKey(cam, platform::KeyF1 + 10); });
-    return chosen ? ms : -1;
-  };
   const double loadCpu0 = ProcessCpuMs();
-  double loadMs = loadJob("Large");
+  double loadMs = LoadJob("Large");
   const double loadCpuMs = ProcessCpuMs() - loadCpu0;
   if (MainSession.RecordCount != entities + 1) loadMs = -1;
-  Pause();
+  figures.emplace_back("load_ms", loadMs);
+  figures.emplace_back("load_cpu_ms", loadCpuMs);
 
-  // The circle dialog's Ok.
-  const auto openCircle = [&]() -> platform::Form* {
-    platform::Menu* item = CamMenu("ShapeItem", 1);
-    if (item == nullptr || !item->Choose()) return nullptr;
-    Settle();
-    platform::Form& form = CircleDialog().Form();
-    return form.Loaded() ? &form : nullptr;
+  // The circle dialog (Shape > Circle), open for its centre; its Ok closes it.
+  platform::Form* circle = nullptr;
+  const auto openCircle = [&] {
+    circle = nullptr;
+    if (platform::Menu* item = CamMenu("ShapeItem", 1); item != nullptr && item->Choose()) {
+      Settle();
+      if (CircleDialog().Form().Loaded()) circle = &CircleDialog().Form();
+    }
   };
-  double okMs = -1;
-  if (platform::Form* circle = openCircle()) {
-    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 1), "100");
-    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 2), "100");
-    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 3), "10");
-    Settle();
-    okMs = Timed([&] { platform::ClickMouse(*circle->Get<platform::CommandButton>("InptOk")); });
-    if (MainSession.RecordCount != entities + 2) okMs = -1;
-    if (circle->Loaded()) circle->Get<platform::CommandButton>("InptCncl")->Press();
-  }
-  Pause();
-
-  // Ctrl+U takes the circle back.
-  double undoMs = Timed([&] { platform::PressKey(cam, 'U', platform::CtrlMask); });
-  if (MainSession.RecordCount != entities + 1) undoMs = -1;
-  Pause();
-
-  // Ctrl+A marks every entity.
-  double markMs = Timed([&] { platform::PressKey(cam, 'A', platform::CtrlMask); });
-  if (MainSession.MarkedCount != entities) markMs = -1;
-  Pause();
-
-  // Mouse snap on, the circle dialog open for its centre, and a click a
-  // little off the start of a nibbled line of the middle rows.
-  if (platform::Menu* item = CamMenu("SnapItem"); item != nullptr && MainSession.SnapSwitch == 0) item->Choose();
-  Settle();
-  double snapMs = -1;
-  if (platform::Form* circle = openCircle()) {
-    Pause();
-    const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
-    const int columns = static_cast<int>(std::lround(100 * scale));
-    const core::EntityRecord line = bench::TooledEntity(entities / 2 / 10 * 10, columns);
+  openCircle();
+  // A click a little off the start of nibbled line `k` of the middle rows;
+  // its time, or -1 when it did not fill the centre's box.
+  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+  const int columns = static_cast<int>(std::lround(100 * scale));
+  const auto snappedClick = [&](int k) {
+    if (circle == nullptr || MainSession.SnapSwitch == 0) return -1.0;
+    const core::EntityRecord line = bench::TooledEntity(entities / 2 / 10 * 10 + 10 * k, columns);
     auto* x = circle->Get<platform::TextBox>("InptBox", 1);
-    const std::string before = x->Text();
-    snapMs = Timed([&] {
+    x->SetText("");
+    const double ms = Timed([&] {
       CamCanvas().Simulate(platform::MouseAction::Down, 1, 0, line.Points[1].X + 0.3, line.Points[1].Y - 0.2);
       CamCanvas().Simulate(platform::MouseAction::Up, 1, 0, line.Points[1].X + 0.3, line.Points[1].Y - 0.2);
     });
-    if (MainSession.SnapSwitch == 0 || x->Text() == before) snapMs = -1;
-    circle->Get<platform::CommandButton>("InptCncl")->Press();
-  }
-  Pause();
+    return std::abs(std::atof(x->Text().c_str()) - line.Points[1].X) < 1e-3 ? ms : -1.0;
+  };
+  figures.emplace_back("snap_load_ms", snappedClick(0));
 
-  // The part with library-drawn shapes loaded, laid out 20 x 20 by
-  // Modify > Multi-Part and the dialog's Ok, then redrawn.
+  double markMs = Timed([&] { platform::PressKey(cam, 'A', platform::CtrlMask); });
+  if (MainSession.MarkedCount != entities) markMs = -1;
+  figures.emplace_back("mark_all_ms", markMs);
+  double unmarkMs = Timed([&] { platform::PressKey(cam, 'A', platform::CtrlMask | platform::ShiftMask); });
+  if (MainSession.MarkedCount != 0) unmarkMs = -1;
+  figures.emplace_back("unmark_all_ms", unmarkMs);
+
+  double okMs = -1;
+  if (circle != nullptr) {
+    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 1), "100");
+    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 2), "100");
+    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 3), "10");
+    okMs = Timed([&] { platform::ClickMouse(*circle->Get<platform::CommandButton>("InptOk")); });
+    if (MainSession.RecordCount != entities + 2 || circle->Loaded()) okMs = -1;
+  }
+  figures.emplace_back("ok_ms", okMs);
+  openCircle();
+  figures.emplace_back("snap_ok_ms", snappedClick(3));
+
+  double undoMs = Timed([&] { platform::PressKey(cam, 'U', platform::CtrlMask); });
+  if (MainSession.RecordCount != entities + 1) undoMs = -1;
+  figures.emplace_back("undo_ms", undoMs);
+  figures.emplace_back("snap_undo_ms", snappedClick(7));
+  if (circle != nullptr && circle->Loaded()) circle->Get<platform::CommandButton>("InptCncl")->Press();
+
+  // F12, "Saved" typed, Return: timed from the Return to the window painted.
+  double saveMs = -1;
+  platform::Form& save = SaveForm();
+  std::chrono::steady_clock::time_point saveStart;
+  platform::CallLater(0, [&] {
+    // The name shown (the job loaded) replaced by the one typed.
+    save.Get<platform::ComboBox>("NameCombo")->SetText("");
+    platform::TypeText(*save.Get<platform::ComboBox>("NameCombo"), "Saved");
+    saveStart = std::chrono::steady_clock::now();
+    platform::PressKey(*save.Get<platform::ComboBox>("NameCombo"), platform::KeyReturn);
+    if (save.Loaded()) save.Get<platform::CommandButton>("SaveCncl")->Press();
+  });
+  platform::PressKey(cam, platform::KeyF1 + 11);
+  Settle();
+  if (Drawing.DrawingSaved != 0 && Drawing.JobName == "Saved")
+    saveMs = Ms(std::chrono::steady_clock::now() - saveStart);
+  figures.emplace_back("save_ms", saveMs);
+  // A save that failed leaves the drawing unsaved: the exit's question
+  // whether to save it is answered No.
+  if (saveMs < 0) dialogs.answers.push_back(platform::AnswerNo);
+
+  figures.emplace_back("keys_ms", Timed([&] {
+                         for (int k = 0; k < 5; ++k) platform::PressKey(cam, 'A', platform::ShiftMask);
+                       }));
+  figures.emplace_back("peak_bytes", static_cast<double>(bench::StatusBytes("VmHWM")));
+  figures.emplace_back("started_bytes", static_cast<double>(started));
+  // File > Exit, as the program ends when its window has closed: its end
+  // is taken by the benchmark when the process is gone.
+  figures.emplace_back("exit_at", ClockMs());
+  PrintFigures(figures);
+  EndProgram = nullptr;
+  if (platform::Menu* item = CamMenu("ExitItem"); item != nullptr) item->Choose();
+  DestroyMainWindow();
+  platform::WaitForReplacedFilesFreed();
+  return 0;
+}
+
+// In a child: the part with library-drawn shapes loaded, laid out 20 x 20
+// by Modify > Multi-Part and the dialog's Ok, then redrawn.
+int LayoutChild() {
+  platform::ScriptedDialogs dialogs;
+  if (!StartWindow("layout")) return 1;
   double layoutOkMs = -1, layoutMs = -1;
   const std::int32_t partRecords = static_cast<std::int32_t>(bench::LibraryPartRecords(true).size()) + 1;
-  // The changes made above are not kept: the load's question whether to
-  // save them first is answered No.
-  if (MainSession.RecordCount > 1 && Drawing.DrawingSaved == 0) dialogs.answers.push_back(platform::AnswerNo);
-  if (loadJob("Shapes") >= 0 && MainSession.RecordCount == partRecords) {
-    Pause();
+  if (LoadJob("Shapes") >= 0 && MainSession.RecordCount == partRecords) {
     platform::Form& layout = MultiPartForm();
     if (platform::Menu* item = CamMenu("MultipartItem"); item != nullptr && item->Choose()) Settle();
     if (layout.Loaded()) {
@@ -286,31 +346,61 @@ int SessionChild(int entities) {
       if (MultiPartDialogOpen() || group.Type != core::TypeMultiPart || group.IntParams[1] != 20 ||
           group.IntParams[2] != 20 || LibraryDrawingReads() < 7)
         layoutOkMs = -1;
-      Pause();
-      if (layoutOkMs >= 0) layoutMs = Timed([&] { platform::PressKey(cam, platform::KeyF1); });
+      if (layoutOkMs >= 0) layoutMs = Timed([&] { platform::PressKey(Cam(), platform::KeyF1); });
     }
   }
-  Pause();
-
-  // The baseline: the same number of key events with nothing behind them.
-  const double keysMs = Timed([&] {
-    for (int k = 0; k < 5; ++k) platform::PressKey(cam, 'A', platform::ShiftMask);
-  });
-
-  const long long peak = bench::StatusBytes("VmHWM");
-  std::printf("%f %f %f %f %f %f %lld %lld %f %f %f\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started,
-              layoutOkMs, layoutMs, loadCpuMs);
-  std::fflush(stdout);
+  PrintFigures({{"layout_ok_ms", layoutOkMs}, {"layout_ms", layoutMs}});
   DestroyMainWindow();
   platform::WaitForReplacedFilesFreed();
   return 0;
 }
 
-// Runs this program as a child with `args`; what it printed, empty when it
-// failed.
-std::string Child(const std::vector<std::string>& args) {
+// Runs this program as a child with `args`; its figures added to
+// `figures`, and false when it failed. `ended` is the clock when it ended.
+bool Child(const std::vector<std::string>& args, std::map<std::string, std::vector<double>>& figures,
+           double& ended) {
   std::string text;
-  return bench::ChildOutput(args, text) ? text : std::string();
+  const bool ran = bench::ChildOutput(args, text);
+  ended = ClockMs();
+  if (!ran) return false;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const std::size_t eq = word.find('=');
+    if (eq == std::string::npos) return false;
+    figures[word.substr(0, eq)].push_back(std::atof(word.c_str() + eq + 1));
+  }
+  return true;
+}
+
+// The three baselines over the drawing's `files`: cp into a new folder,
+// the bytes read from the page cache, and a durable copy.
+bool Baselines(const std::vector<std::string>& files, std::map<std::string, std::vector<double>>& figures) {
+  const fs::path into = Dir() / "copied";
+  fs::remove_all(into);
+  fs::create_directories(into);
+  std::vector<std::string> cp = {"cp"};
+  cp.insert(cp.end(), files.begin(), files.end());
+  cp.push_back(into.string());
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool copied = bench::RunProgram(cp) == 0;
+  figures["copy_ms"].push_back(Ms(std::chrono::steady_clock::now() - t0));
+  fs::remove_all(into);
+
+  double readMs = 0;
+  std::vector<char> bytes;
+  for (const std::string& f : files) readMs += bench::ReadFileMs(f, bytes);
+  figures["cached_read_ms"].push_back(readMs);
+
+  const double durableMs = bench::DurableCopyMs(files, Dir() / "durable");
+  figures["durable_copy_ms"].push_back(durableMs);
+  fs::remove_all(Dir() / "durable");
+  return copied && durableMs >= 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_UserSession(benchmark::State& state) {
@@ -318,8 +408,8 @@ void BM_UserSession(benchmark::State& state) {
   fs::remove_all(Dir());
   fs::create_directories(Jobs());
   fs::copy(fs::path(STROVANE_SOURCE_DIR) / "sample" / "Data", Data(), fs::copy_options::recursive);
-  const std::string prepared = Child({"--prepare-child", Dir().string(), std::to_string(entities)});
-  if (prepared.empty()) {
+  std::string prepared;
+  if (!bench::ChildOutput({"--prepare-child", Dir().string(), std::to_string(entities)}, prepared)) {
     state.SkipWithError("the job was not saved");
     return;
   }
@@ -332,61 +422,84 @@ void BM_UserSession(benchmark::State& state) {
       files.push_back(e.path().string());
       filesBytes += static_cast<double>(e.file_size());
     }
-  double sums[11] = {}, copyMs = 0;
-  int copies = 0;
+  std::map<std::string, std::vector<double>> figures;
   bool failed = false;
   for (auto _ : state) {
-    std::istringstream line(Child({"--session-child", Dir().string(), std::to_string(entities)}));
-    double values[11];
-    for (double& v : values)
-      if (!(line >> v)) v = -1;
-    for (int k = 0; k < 11; ++k) {
-      failed = failed || values[k] < 0;
-      sums[k] += values[k];
-    }
-    const fs::path into = Dir() / ("copied" + std::to_string(++copies));
-    fs::create_directories(into);
-    std::vector<std::string> cp = {"cp"};
-    cp.insert(cp.end(), files.begin(), files.end());
-    cp.push_back(into.string());
-    const auto t0 = std::chrono::steady_clock::now();
-    if (bench::RunProgram(cp) != 0) failed = true;
-    copyMs += Ms(std::chrono::steady_clock::now() - t0);
-    fs::remove_all(into);
-    state.SetIterationTime(values[0] / 1000.0);
+    double ended = 0;
+    const std::size_t before = figures["exit_at"].size();
+    failed = !Child({"--session-child", Dir().string(), std::to_string(entities)}, figures, ended) || failed;
+    if (figures["exit_at"].size() == before + 1) figures["exit_ms"].push_back(ended - figures["exit_at"].back());
+    // The job saved goes, so that the next session saves it anew.
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      if (e.path().stem() == "Saved") fs::remove(e.path());
+    failed = !Child({"--layout-child", Dir().string()}, figures, ended) || failed;
+    failed = !Baselines(files, figures) || failed;
+    state.SetIterationTime(figures["load_ms"].empty() ? 0 : figures["load_ms"].back() / 1000.0);
   }
+  figures.erase("exit_at");
+  for (const auto& [name, values] : figures)
+    failed = failed || values.size() != static_cast<std::size_t>(state.iterations()) ||
+             std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
   if (failed) state.SkipWithError("a step did not do what it does for a user");
-  const double n = static_cast<double>(state.iterations());
-  const char* names[] = {"load_ms", "ok_ms", "undo_ms", "mark_all_ms", "snap_click_ms", "keys_ms"};
-  for (int k = 0; k < 6; ++k) state.counters[names[k]] = sums[k] / n;
-  state.counters["layout_ok_ms"] = sums[8] / n;
-  state.counters["layout_ms"] = sums[9] / n;
-  state.counters["load_cpu_ms"] = sums[10] / n;
-  state.counters["copy_ms"] = copyMs / n;
-  state.counters["load_to_copy"] = copyMs > 0 ? sums[0] / copyMs : 0;
-  state.counters["peak_MB"] = sums[6] / n / 1e6;
+  // Memory in MB, against the files.
+  for (const char* name : {"peak", "started"}) {
+    std::vector<double>& mb = figures[std::string(name) + "_MB"];
+    for (double bytes : figures[std::string(name) + "_bytes"]) mb.push_back(bytes / 1e6);
+    figures.erase(std::string(name) + "_bytes");
+  }
+  const std::vector<double> peaks = figures["peak_MB"], starts = figures["started_MB"];
+  for (std::size_t k = 0; k < peaks.size() && k < starts.size(); ++k) {
+    figures["peak_to_files"].push_back(peaks[k] * 1e6 / filesBytes);
+    figures["growth_to_files"].push_back((peaks[k] - starts[k]) * 1e6 / filesBytes);
+  }
+  std::printf("%d entities, %.1f MB of files, %lld fresh processes: median [lowest .. highest]\n", entities,
+              filesBytes / 1e6, static_cast<long long>(state.iterations()));
+  for (const auto& [name, values] : figures) {
+    if (values.empty()) continue;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    std::printf("  %-16s %10.2f  [%.2f .. %.2f]\n", name.c_str(), Median(values), *lo, *hi);
+    state.counters[name] = Median(values);
+  }
+  std::fflush(stdout);
   state.counters["files_MB"] = filesBytes / 1e6;
-  state.counters["peak_to_files"] = sums[6] / n / filesBytes;
-  state.counters["started_MB"] = sums[7] / n / 1e6;
-  state.counters["growth_to_files"] = (sums[6] - sums[7]) / n / filesBytes;
 }
-BENCHMARK(BM_UserSession)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSession)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The offscreen platform's screen of 1920 x 1080, from a configuration
+// file in a folder of its own (the benchmark's folder is made anew for each
+// drawing); the children take it from the setting of the platform they
+// inherit.
+fs::path ScreenDir() { return bench::OwnFolder("strovane_bench_screen"); }
+
+void UseFullHdScreen() {
+  fs::create_directories(ScreenDir());
+  const fs::path file = ScreenDir() / "screen.json";
+  std::ofstream(file) << "{\"screens\": [{\"name\": \"Screen\", \"x\": 0, \"y\": 0, \"width\": " << kScreenWidth
+                      << ", \"height\": " << kScreenHeight
+                      << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file.string()).c_str(), 1);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const bool child = argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "-child") != nullptr;
+  if (!child) UseFullHdScreen();
   platform::InitApplication(argc, argv);
-  if (argc >= 4 && std::strcmp(argv[1], "--prepare-child") == 0) {
-    Dir() = argv[2];
-    return PrepareChild(std::atoi(argv[3]));
-  }
-  if (argc >= 4 && std::strcmp(argv[1], "--session-child") == 0) {
-    Dir() = argv[2];
-    return SessionChild(std::atoi(argv[3]));
-  }
+  if (child) Dir() = argv[2];
+  if (argc >= 4 && std::strcmp(argv[1], "--prepare-child") == 0) return PrepareChild(std::atoi(argv[3]));
+  if (argc >= 4 && std::strcmp(argv[1], "--session-child") == 0) return SessionChild(std::atoi(argv[3]));
+  if (argc >= 3 && std::strcmp(argv[1], "--layout-child") == 0) return LayoutChild();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(Dir());
+  fs::remove_all(ScreenDir());
   return 0;
 }
