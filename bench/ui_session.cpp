@@ -386,9 +386,14 @@ bool Baselines(const std::vector<std::string>& files, std::map<std::string, std:
   figures["copy_ms"].push_back(Ms(std::chrono::steady_clock::now() - t0));
   fs::remove_all(into);
 
+  // Read into memory read into before: the time is the page cache's, not
+  // that of fresh pages.
   double readMs = 0;
   std::vector<char> bytes;
-  for (const std::string& f : files) readMs += bench::ReadFileMs(f, bytes);
+  for (const std::string& f : files) {
+    bench::ReadFileMs(f, bytes);
+    readMs += bench::ReadFileMs(f, bytes);
+  }
   figures["cached_read_ms"].push_back(readMs);
 
   const double durableMs = bench::DurableCopyMs(files, Dir() / "durable");
