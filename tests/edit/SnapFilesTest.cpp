@@ -951,6 +951,59 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   ExpectBuiltAsideAsFromNothing();
 }
 
+// A snapped click right after a load, while the store still decodes on a
+// thread of its own the records the load left undecoded, reads the records
+// near it from the drawing's bytes: it does not wait for the others, and
+// finds what it finds once they are all held.
+TEST(SnapFiles, AClickRightAfterALoadFindsItsPointWithoutWaitingForTheRecordsToBeDecoded) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  std::filesystem::create_directories(s.Dir() + "jobs/M1/Jobs1");
+  Config.JobsRoot = s.Dir() + "jobs\\";
+  Machine.MachineFolder = "M1";
+  Config.JobSubDir = "Jobs1";
+  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+  Material.MaterialName = Material.MaterialTitle = "Default";
+  InstallEditLinks();
+  View.ShowOptions[2] = -1;
+  View.SnapOptions[1] = -1;
+  const std::vector<EntityRecord> records = WriteManyOfEveryKind(s);
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  // Another drawing in the work file, which the load replaces.
+  s.Put(1, canvastest::Header(1000, 500));
+  MainSession.RecordCount = 1;
+  s.Add(canvastest::Line(1, 2, 3, 4));
+  // Beside a circle's centre, a punch, a grid's first hit, a line's middle,
+  // an arc's centre and an obround's centre far apart.
+  std::vector<std::pair<double, double>> clicks;
+  for (const int k : {0, 14 + 360 * 3 + 60, 10 + 360 * 10 + 300, 6 + 360 * 20, 7 + 360 * 30 + 120, 2 + 360 * 50}) {
+    const EntityRecord& r = records[static_cast<std::size_t>(k + 1)];
+    const core::PointXY p = r.Type == core::TypeLineProfile ? r.Points[2] : r.Points[4];
+    clicks.emplace_back(p.X + 0.4, p.Y - 0.3);
+  }
+  const auto snapAll = [&] {
+    std::vector<Snapped> out;
+    for (const auto& [x, y] : clicks) {
+      Snapped r{99999, x, y};
+      SnapToDrawing(MainSession, x, y, r.Best, r.X, r.Y);
+      out.push_back(r);
+    }
+    return out;
+  };
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  ASSERT_TRUE(WorkFiles.Main.RecordsFilling());
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  const std::vector<Snapped> right = snapAll();
+  EXPECT_TRUE(WorkFiles.Main.RecordsFilling()) << "a click waited for the records to be decoded";
+  WorkFiles.Main.DecodeAll();
+  ASSERT_FALSE(WorkFiles.Main.RecordsFilling());
+  EXPECT_EQ(right, snapAll());
+  for (std::size_t k = 0; k < clicks.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_LT(right[k].Best, 1.0) << "no point was found";
+  }
+}
+
 // An undo or redo made in place holds the build aside of the drawing it
 // changes while it draws the drawing it brought back (the build would take
 // the processors the redraw works on), and lets it go on after; one that
