@@ -1259,6 +1259,85 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
   }
 }
 
+// A record added by an Ok is in the set brought up to date from the
+// records the store wrote (the set's grids built before the Ok): a click at
+// its point, through the click search, snaps to it. Every kind of record,
+// with and without tooling shown.
+TEST(SnapFiles, AClickAtARecordAddedSnapsToItOnceTheSetIsBroughtUpToDate) {
+  for (const bool tooling : {true, false}) {
+    SCOPED_TRACE(tooling ? "tooling shown" : "tooling not shown");
+    CanvasSession s(4000, 4000);
+    PunchingMachine();
+    InstallEditLinks();
+    View.ShowOptions[2] = tooling ? -1 : 0;
+    View.SnapOptions[2] = -1;
+    // Punches with a round tool of 10, whose boxes hold the clicks beside
+    // their centres.
+    const auto punch = [](float x, float y) {
+      EntityRecord p = canvastest::Punch(x, y);
+      p.Tool = Tool("B", 10);
+      core::UpdateEntity(p);
+      return p;
+    };
+    for (int k = 0; k < 600; ++k)
+      s.Add(punch(10.0f + 20.0f * static_cast<float>(k % 30), 10.0f + 20.0f * static_cast<float>(k / 30)));
+    SaveRestoreCopy();
+    AwaitBuiltAside();
+    BuildSnapGrids(SnapFiles(1));
+    ASSERT_FALSE(SnapFilesStale(1));
+    const struct {
+      const char* what;
+      EntityRecord record;
+      core::PointXY point;  // the point it snaps to
+    } added[] = {
+        {"a punch", punch(1503, 1201), {1503, 1201}},
+        {"a circle's centre", Shape(core::TypeCircle, "Circle", 2207, 1807, 20, 0, 3, 0, -1, Tool("B", 10)), {2207, 1807}},
+        {"a line's end", LineProfile(3001, 2501, 3301, 2701), {3301, 2701}},
+    };
+    for (const auto& a : added) {
+      SCOPED_TRACE(a.what);
+      const long before = SnapRecordsDecomposed();
+      Ok(s, [&] { s.Add(a.record); });
+      const SnapFileSet& set = SnapFiles(1);
+      EXPECT_EQ(set.SourceCount, MainSession.RecordCount);
+      EXPECT_EQ(SnapRecordsDecomposed() - before, 1) << "the set was not brought up to date from the record added";
+      // Beside the point, within the record's box.
+      Snapped r{99999, a.point.X - 0.4, a.point.Y - 0.3};
+      SnapToDrawing(MainSession, r.X, r.Y, r.Best, r.X, r.Y);
+      EXPECT_EQ(r.X, a.point.X);
+      EXPECT_EQ(r.Y, a.point.Y);
+    }
+  }
+}
+
+// The sheet's Y size changed alone (the header's, by an Ok): the set is the
+// new sheet's, and a click at the crossing of a line with the top edge
+// snaps to the crossing with the new edge.
+TEST(SnapFiles, AfterTheSheetsYSizeAloneChangesACrossingWithTheTopEdgeIsOnTheNewEdge) {
+  CanvasSession s(1000, 500);
+  InstallEditLinks();
+  View.SnapOptions[1] = -1;
+  s.Add(LineProfile(300, 100, 300, 700));
+  SaveRestoreCopy();
+  AwaitBuiltAside();
+  BuildSnapGrids(SnapFiles(1));
+  Snapped before{99999, 300.3, 499.8};
+  SnapToDrawing(MainSession, before.X, before.Y, before.Best, before.X, before.Y);
+  EXPECT_EQ(before.X, 300);
+  EXPECT_EQ(before.Y, 500);
+  Ok(s, [&] {
+    EntityRecord header = s.Record(1);
+    header.Params[2] = 600;
+    s.Put(1, header);
+    Drawing.SheetY = 600;
+  });
+  Snapped after{99999, 300.3, 599.8};
+  SnapToDrawing(MainSession, after.X, after.Y, after.Best, after.X, after.Y);
+  EXPECT_EQ(after.X, 300);
+  EXPECT_EQ(after.Y, 600);
+  EXPECT_TRUE(ReadMainSet() == MainSetFromNothing());
+}
+
 // The piece files' memory is kept from build to build: a build of the
 // drawing a record larger writes its pieces where the last build wrote
 // theirs, rather than take fresh memory (whose pages come a page fault at

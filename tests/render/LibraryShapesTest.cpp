@@ -204,50 +204,65 @@ TEST_F(LibraryShapesTest, AShapeIsDrawnWhereNoFileCanBeWritten) {
 
 // A library drawing changed on disk is drawn new at the next redraw, however
 // it was changed: written over in place, or put in place by a rename as the
-// library writes its files. Within one redraw the file is looked at once.
+// library writes its files, by the shapes that show it as stored and by
+// those that show it turned (from the drawing turned once an angle). Within
+// one redraw the file is looked at once.
 TEST_F(LibraryShapesTest, ADrawingChangedOnDiskIsDrawnNewAtTheNextRedraw) {
   struct Change {
     const char* name;
     bool renamed;
     std::vector<EntityRecord> records;
-    float x2, y2;  // the end of the line drawn after
+    float dx, dy;  // the end of the line drawn after, from the shape's place, as stored
   };
   const std::vector<Change> changes = {
-      {"InPlaceLonger", false, {LineProfile(0, 0, 0, 20), ToolHit(5, 5)}, 100, 70},
-      {"InPlaceSameSize", false, {LineProfile(0, 0, 30, 0)}, 130, 50},
-      {"Renamed", true, {LineProfile(0, 0, 0, 40)}, 100, 90},
-      {"RenamedSameSize", true, {LineProfile(0, 0, 0, 45)}, 100, 95},
+      {"InPlaceLonger", false, {LineProfile(0, 0, 0, 20), ToolHit(5, 5)}, 0, 20},
+      {"InPlaceSameSize", false, {LineProfile(0, 0, 30, 0)}, 30, 0},
+      {"Renamed", true, {LineProfile(0, 0, 0, 40)}, 0, 40},
+      {"RenamedSameSize", true, {LineProfile(0, 0, 0, 45)}, 0, 45},
   };
-  WriteDrawing({LineProfile(0, 0, 10, 0)});
-  {
-    const LibraryOutlinePass pass;
-    DrawShape(Custom(100, 50, 0));
-  }
-  EXPECT_TRUE(HasLine(100, 50, 110, 50));
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.name);
-    if (c.renamed) {
-      const std::string kept = drawingPath;
-      drawingPath = session.Dir() + "new.drw";
-      WriteDrawing(c.records);
-      drawingPath = kept;
-      ASSERT_TRUE(platform::RenameFile(session.Dir() + "new.drw", drawingPath));
-    } else {
-      WriteDrawing(c.records);
-    }
+  SubsystemLinks.RotateToolingRecords = [](std::vector<EntityRecord>& records, double angle) {
+    // A quarter turn: the line along X goes up Y.
+    if (angle != 90) return;
+    for (EntityRecord& r : records)
+      for (core::PointXY& p : r.Points) p = {-p.Y, p.X};
+  };
+  for (const float angle : {0.0f, 90.0f}) {
+    SCOPED_TRACE(angle == 0 ? "as stored" : "turned");
+    // The end of the line drawn for a line to (dx, dy) as stored.
+    const auto end = [angle](float dx, float dy) {
+      return angle == 0 ? core::PointXY{100 + dx, 50 + dy} : core::PointXY{100 - dy, 50 + dx};
+    };
+    WriteDrawing({LineProfile(0, 0, 10, 0)});
     {
       const LibraryOutlinePass pass;
-      DrawShape(Custom(100, 50, 0));
-      EXPECT_TRUE(HasLine(100, 50, c.x2, c.y2));
-      EXPECT_EQ(OfKind(canvas, platform::PrimitiveKind::Line).size(), 1u);
-      // Changed again within the same redraw: that redraw goes on with what
-      // it read; the next one reads the change.
-      WriteDrawing({LineProfile(0, 0, 1, 1), ToolHit(5, 5), ToolHit(6, 6)});
-      DrawShape(Custom(100, 50, 0));
-      EXPECT_TRUE(HasLine(100, 50, c.x2, c.y2));
+      DrawShape(Custom(100, 50, angle));
     }
-    DrawShape(Custom(100, 50, 0));
-    EXPECT_TRUE(HasLine(100, 50, 101, 51));
+    EXPECT_TRUE(HasLine(100, 50, end(10, 0).X, end(10, 0).Y));
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.name);
+      if (c.renamed) {
+        const std::string kept = drawingPath;
+        drawingPath = session.Dir() + "new.drw";
+        WriteDrawing(c.records);
+        drawingPath = kept;
+        ASSERT_TRUE(platform::RenameFile(session.Dir() + "new.drw", drawingPath));
+      } else {
+        WriteDrawing(c.records);
+      }
+      {
+        const LibraryOutlinePass pass;
+        DrawShape(Custom(100, 50, angle));
+        EXPECT_TRUE(HasLine(100, 50, end(c.dx, c.dy).X, end(c.dx, c.dy).Y));
+        EXPECT_EQ(OfKind(canvas, platform::PrimitiveKind::Line).size(), 1u);
+        // Changed again within the same redraw: that redraw goes on with what
+        // it read; the next one reads the change.
+        WriteDrawing({LineProfile(0, 0, 1, 1), ToolHit(5, 5), ToolHit(6, 6)});
+        DrawShape(Custom(100, 50, angle));
+        EXPECT_TRUE(HasLine(100, 50, end(c.dx, c.dy).X, end(c.dx, c.dy).Y));
+      }
+      DrawShape(Custom(100, 50, angle));
+      EXPECT_TRUE(HasLine(100, 50, end(1, 1).X, end(1, 1).Y));
+    }
   }
 }
 
