@@ -840,6 +840,41 @@ std::vector<EntityRecord> WriteManyOfEveryKind(CanvasSession& s) {
   return records;
 }
 
+// Clicks beside a circle's centre, a punch, a grid's first hit, a line's
+// middle, an arc's centre and an obround's centre far apart, of the records
+// WriteManyOfEveryKind gave.
+std::vector<std::pair<double, double>> ClicksBesideEveryKind(const std::vector<EntityRecord>& records) {
+  std::vector<std::pair<double, double>> clicks;
+  for (const int k : {0, 14 + 360 * 3 + 60, 10 + 360 * 10 + 300, 6 + 360 * 20, 7 + 360 * 30 + 120, 2 + 360 * 50}) {
+    const EntityRecord& r = records[static_cast<std::size_t>(k + 1)];
+    const core::PointXY p = r.Type == core::TypeLineProfile ? r.Points[2] : r.Points[4];
+    clicks.emplace_back(p.X + 0.4, p.Y - 0.3);
+  }
+  return clicks;
+}
+
+// The job folder Jobs1 of machine M1 under the session's folder, the one
+// saved to and loaded from.
+void UseJobFolder(CanvasSession& s) {
+  std::filesystem::create_directories(s.Dir() + "jobs/M1/Jobs1");
+  Config.JobsRoot = s.Dir() + "jobs\\";
+  Machine.MachineFolder = "M1";
+  Config.JobSubDir = "Jobs1";
+  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+  Material.MaterialName = Material.MaterialTitle = "Default";
+}
+
+// What each click snaps to in the main window.
+std::vector<Snapped> SnapAll(const std::vector<std::pair<double, double>>& clicks) {
+  std::vector<Snapped> out;
+  for (const auto& [x, y] : clicks) {
+    Snapped r{99999, x, y};
+    SnapToDrawing(MainSession, x, y, r.Best, r.X, r.Y);
+    out.push_back(r);
+  }
+  return out;
+}
+
 }  // namespace
 
 // After a load the set is built aside: clicks that come before it is done
@@ -853,23 +888,8 @@ TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
   // Enough records that the build aside is not done at the first clicks.
   const std::vector<EntityRecord> records = WriteManyOfEveryKind(s);
   ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(records.size()));
-  // Beside a circle's centre, a punch, a grid's first hit, a line's middle,
-  // an arc's centre and an obround's centre far apart.
-  std::vector<std::pair<double, double>> clicks;
-  for (const int k : {0, 14 + 360 * 3 + 60, 10 + 360 * 10 + 300, 6 + 360 * 20, 7 + 360 * 30 + 120, 2 + 360 * 50}) {
-    const EntityRecord& r = records[static_cast<std::size_t>(k + 1)];
-    const core::PointXY p = r.Type == core::TypeLineProfile ? r.Points[2] : r.Points[4];
-    clicks.emplace_back(p.X + 0.4, p.Y - 0.3);
-  }
-  const auto snapAll = [&] {
-    std::vector<Snapped> out;
-    for (const auto& [x, y] : clicks) {
-      Snapped r{99999, x, y};
-      SnapToDrawing(MainSession, x, y, r.Best, r.X, r.Y);
-      out.push_back(r);
-    }
-    return out;
-  };
+  const std::vector<std::pair<double, double>> clicks = ClicksBesideEveryKind(records);
+  const auto snapAll = [&] { return SnapAll(clicks); };
   MarkSnapFilesStale(1, 3);
   ASSERT_TRUE(SnapFilesBuildingAside(1));
   // The tooling window's set, built for each of its clicks, leaves it be.
@@ -914,12 +934,7 @@ TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
 TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   CanvasSession s(4000, 4000);
   PunchingMachine();
-  std::filesystem::create_directories(s.Dir() + "jobs/M1/Jobs1");
-  Config.JobsRoot = s.Dir() + "jobs\\";
-  Machine.MachineFolder = "M1";
-  Config.JobSubDir = "Jobs1";
-  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
-  Material.MaterialName = Material.MaterialTitle = "Default";
+  UseJobFolder(s);
   InstallEditLinks();
   // Enough records that a build aside is not done when the next load starts.
   const std::vector<EntityRecord> records = WriteManyOfEveryKind(s);
@@ -958,12 +973,7 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
 TEST(SnapFiles, AClickRightAfterALoadFindsItsPointWithoutWaitingForTheRecordsToBeDecoded) {
   CanvasSession s(4000, 4000);
   PunchingMachine();
-  std::filesystem::create_directories(s.Dir() + "jobs/M1/Jobs1");
-  Config.JobsRoot = s.Dir() + "jobs\\";
-  Machine.MachineFolder = "M1";
-  Config.JobSubDir = "Jobs1";
-  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
-  Material.MaterialName = Material.MaterialTitle = "Default";
+  UseJobFolder(s);
   InstallEditLinks();
   View.ShowOptions[2] = -1;
   View.SnapOptions[1] = -1;
@@ -973,23 +983,8 @@ TEST(SnapFiles, AClickRightAfterALoadFindsItsPointWithoutWaitingForTheRecordsToB
   s.Put(1, canvastest::Header(1000, 500));
   MainSession.RecordCount = 1;
   s.Add(canvastest::Line(1, 2, 3, 4));
-  // Beside a circle's centre, a punch, a grid's first hit, a line's middle,
-  // an arc's centre and an obround's centre far apart.
-  std::vector<std::pair<double, double>> clicks;
-  for (const int k : {0, 14 + 360 * 3 + 60, 10 + 360 * 10 + 300, 6 + 360 * 20, 7 + 360 * 30 + 120, 2 + 360 * 50}) {
-    const EntityRecord& r = records[static_cast<std::size_t>(k + 1)];
-    const core::PointXY p = r.Type == core::TypeLineProfile ? r.Points[2] : r.Points[4];
-    clicks.emplace_back(p.X + 0.4, p.Y - 0.3);
-  }
-  const auto snapAll = [&] {
-    std::vector<Snapped> out;
-    for (const auto& [x, y] : clicks) {
-      Snapped r{99999, x, y};
-      SnapToDrawing(MainSession, x, y, r.Best, r.X, r.Y);
-      out.push_back(r);
-    }
-    return out;
-  };
+  const std::vector<std::pair<double, double>> clicks = ClicksBesideEveryKind(records);
+  const auto snapAll = [&] { return SnapAll(clicks); };
   ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
   ASSERT_TRUE(WorkFiles.Main.RecordsFilling());
   ASSERT_TRUE(SnapFilesBuildingAside(1));
