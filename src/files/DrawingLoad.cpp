@@ -894,9 +894,13 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // The library shapes the drawing names that this machine's library
   // lacks, looked at before the references to missing toolings are reset;
   // told once the load stands.
-  const MissingLibraryShapes missingShapes = FindMissingLibraryShapes(WorkFiles.Main, MainSession.RecordCount);
-  if (DrawingFileHooks.CheckToolingReferences)
+  MissingLibraryShapes missingShapes = FindMissingLibraryShapes(WorkFiles.Main, MainSession.RecordCount);
+  if (DrawingFileHooks.CheckToolingReferences) {
     DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+    // Every reference to a missing stored tooling is cleared now, and that
+    // is told with the names: they are not told again as if kept.
+    missingShapes.Toolings.clear();
+  }
   Drawing.DrawingSaved = -1;
   Drawing.BendAllowancesInForce = 0;
   if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/EntityRecord.h"
+#include "core/Helpers.h"
 #include "core/Settings.h"
 #include "files/DrawingSave.h"
 #include "platform/Files.h"
@@ -57,42 +58,73 @@ std::string Listed(const std::vector<std::pair<std::string, std::uint64_t>>& nam
 
 }  // namespace
 
+bool ResolvePartPath(const std::string& text, std::string& relative, std::string& stem) {
+  relative = core::Trim(text);
+  stem.clear();
+  if (relative.empty() || relative[0] == '\\' || relative[0] == '/' || relative.find(':') != std::string::npos)
+    return false;
+  std::string part;
+  for (std::size_t k = 0; k <= relative.size(); ++k) {
+    const char c = k < relative.size() ? relative[k] : '\\';
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (part == "..") return false;
+    part.clear();
+  }
+  stem = Config.JobsRoot + Machine.MachineFolder + "\\" + relative;
+  return true;
+}
+
+bool PartDrawingExists(const std::string& stem) {
+  return !stem.empty() && platform::FileExists(platform::ResolvePath(stem + ".drw"));
+}
+
 MissingLibraryShapes FindMissingLibraryShapes(platform::RecordFile& file, std::int32_t last) {
   MissingLibraryShapes missing;
-  if (!SubsystemLinks.ShapeLibraryPathToRead) return missing;
+  const bool library = SubsystemLinks.ShapeLibraryPathToRead != nullptr;
   const std::string& material = Material.MaterialTitle;
-  const std::string& library = Material.ToolLibraryName;
+  const std::string& level = Material.ToolLibraryName;
   // A store's boxes name every record's type and tool letter: only the
   // records that can name the library are read.
   auto* store = dynamic_cast<workfiles::RecordStore*>(&file);
   const std::vector<core::RecordBox>* boxes = store != nullptr ? &store->Boxes() : nullptr;
   if (last > static_cast<std::int32_t>(file.Count())) last = static_cast<std::int32_t>(file.Count());
   // Where the store knows what its records are, a drawing with no custom
-  // shape and no stored tooling has none to read.
+  // shape, no stored tooling and no multi-part group has none to read.
   const workfiles::RecordKinds* kinds = store != nullptr ? store->KnownKinds() : nullptr;
-  if (kinds != nullptr && static_cast<std::size_t>(std::max(last, 0)) <= boxes->size() && !kinds->FromLibrary())
+  if (kinds != nullptr && static_cast<std::size_t>(std::max(last, 0)) <= boxes->size() && !kinds->FromLibrary() &&
+      !kinds->Has(core::TypeMultiPart))
     return missing;
   Existing there;
   core::EntityRecord read;
   for (std::int32_t n = 2; n <= last; ++n) {
     if (boxes != nullptr && static_cast<std::size_t>(n) <= boxes->size()) {
       const core::RecordBox& box = (*boxes)[static_cast<std::size_t>(n - 1)];
-      if (!workfiles::RecordKinds::FromLibrary(box)) continue;
+      if (!workfiles::RecordKinds::FromLibrary(box) && box.Type != core::TypeMultiPart) continue;
     }
     const core::EntityRecord& r = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(file, n));
+    if (r.Type == core::TypeMultiPart) {
+      std::string relative, stem;
+      if (!ResolvePartPath(r.Text.Str(), relative, stem) || !there(platform::ResolvePath(stem + ".drw")))
+        Count(missing.Parts, relative);
+      continue;
+    }
+    if (!library) continue;
     if (r.Type == core::TypeCustomShape) {
       // Its outline: the level's copy or the shape's own.
       core::EntityRecord untooled = r;
       untooled.Tool.Tooled = 0;
-      if (!there(LinkLibraryDrawingToRead(untooled, material, library))) {
+      if (!there(LinkLibraryDrawingToRead(untooled, material, level))) {
         Count(missing.Shapes, r.Text.Trimmed());
         continue;
       }
     }
     if (!StoredTooling(r)) continue;
     // A stored tooling stands with its drawing and the level's list.
-    if (!there(LinkShapeLibraryPathToRead(r, 4, material, library)) ||
-        !there(LinkShapeLibraryPathToRead(r, 3, material, library)))
+    if (!there(LinkShapeLibraryPathToRead(r, 4, material, level)) ||
+        !there(LinkShapeLibraryPathToRead(r, 3, material, level)))
       Count(missing.Toolings, r.Tool.Description.Trimmed());
   }
   return missing;
@@ -104,6 +136,10 @@ std::string MissingLibraryShapesText(const MissingLibraryShapes& missing) {
   if (!missing.Toolings.empty()) {
     if (!text.empty()) text += "\n\n";
     text += "Stored Toolings Missing From The Shape Library: " + Listed(missing.Toolings);
+  }
+  if (!missing.Parts.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += "Part Drawings Missing From The Job Folders: " + Listed(missing.Parts);
   }
   return text;
 }

@@ -40,7 +40,7 @@ class ClearedToolings {
 }  // namespace
 
 bool ApplyLatestTooling(core::EntityRecord& entity) {
-  const std::string list = ShapeLibraryPath(entity, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = ShapeLibraryPathToRead(entity, 3, Material.MaterialTitle, Material.ToolLibraryName);
   if (list.empty() || !platform::FileExists(list)) return false;
   std::vector<ToolingEntry> entries;
   if (!ReadToolingList(list, entries)) return false;  // normalised and sorted by date
@@ -99,9 +99,14 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
     if (r.Tool.StationNumber > 0) {
       // A custom shape's name is only ever one folder name inside the
       // library: a name that would lead out of it gives no folder.
-      const std::string folder = ShapeLibraryPath(r, 1, material, library);
+      // Only read: the library is never given a folder or file here. The
+      // untooled geometry may be the size folder's own where the level
+      // has no copy of it yet.
+      const std::string folder = ShapeLibraryPathToRead(r, 1, material, library);
+      const std::string own = ShapeLibraryPathToRead(r, -2, material, library);
       stands = !folder.empty() && platform::FileExists(folder + std::to_string(r.Tool.StationNumber) + ".drw") &&
-               platform::FileExists(folder + "0.drw") && platform::FileExists(folder + "Tooling.lkp");
+               (platform::FileExists(folder + "0.drw") || platform::FileExists(own)) &&
+               platform::FileExists(folder + "Tooling.lkp");
     }
     if (stands) continue;
     core::ClearToolingBlock(r.Tool);

@@ -83,7 +83,7 @@ bool CloseITooling();
 // Gives the entity the newest stored tooling of its library folder that
 // fits its angle ("U" block; pierce and leads cleared); false, the entity
 // unchanged, when none fits or the newest fitting one is the untooled
-// geometry.
+// geometry. The library is only read.
 bool ApplyLatestTooling(core::EntityRecord& entity);
 // Clears every "U" reference of the main drawing whose stored drawing,
 // untooled geometry or list is missing for the levels (a custom shape keeps
@@ -91,7 +91,8 @@ bool ApplyLatestTooling(core::EntityRecord& entity);
 // One warning then tells how many entities lost their tooling and names
 // each missing tooling with its count; nothing is said when none was
 // cleared. A write that fails puts back the records already cleared and
-// says "Disk Error !".
+// says "Disk Error !". The library is only read: a level or size folder it
+// lacks is not made.
 void CheckToolingReferences(const std::string& materialLevel, const std::string& libraryLevel);
 
 // Fills the links that reach the window and its stored toolings.

@@ -223,7 +223,7 @@ class AddPartDialog : public LayoutDialog {
     // expansion of a group resolves it; a path that leads out of the
     // machine's jobs folder counts as a missing part.
     std::string relative, stem;
-    if (!multipart::ResolvePartPath(Drawing.PartRelativePath, relative, stem)) return Fail(PartMissingMessage());
+    if (!ResolvePartPath(Drawing.PartRelativePath, relative, stem)) return Fail(PartMissingMessage());
     Drawing.PartRelativePath = relative;
     Drawing.PartPathStem = stem;
     switch (MakePartWorkingCopy()) {

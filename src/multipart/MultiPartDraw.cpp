@@ -228,7 +228,7 @@ bool PrepareGroupPart(std::int32_t recordNumber) {
   const core::EntityRecord grid = workfiles::ReadRecord(WorkFiles.Main, recordNumber);
   if (grid.Type != core::TypeMultiPart) return true;
   std::string relative, stem;
-  if (!multipart::ResolvePartPath(grid.Text.Str(), relative, stem) || !multipart::PartDrawingExists(stem)) return true;
+  if (!ResolvePartPath(grid.Text.Str(), relative, stem) || !PartDrawingExists(stem)) return true;
   multipart::ExpansionScope running;
   const std::vector<GroupMember> members = multipart::GroupMembersOf(recordNumber, grid, relative);
   return multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Draw) !=
@@ -239,10 +239,10 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   if (drawMode == 2 && (record.IntParams[1] > 1 || record.IntParams[2] > 1) && EditCommand.ReorderOpen == 0) return;
   const core::EntityRecord grid = record;
   std::string relative, stem;
-  const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  const bool inside = ResolvePartPath(grid.Text.Str(), relative, stem);
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
-  if (!inside || !multipart::PartDrawingExists(stem)) return;
+  if (!inside || !PartDrawingExists(stem)) return;
 
   multipart::ExpansionScope running;
   PartDrawFlags flags(grid.MarkFlag != 0);
@@ -476,7 +476,7 @@ void MultiPartRecordsNear(const std::vector<core::EntityRecord>& groups, double 
       number = r.RecordCount;
       reverse = r.IntParams[5] != 0;
       std::string relative, stem;
-      if (multipart::ResolvePartPath(r.Text.Str(), relative, stem) && multipart::PartDrawingExists(stem))
+      if (ResolvePartPath(r.Text.Str(), relative, stem) && PartDrawingExists(stem))
         part = multipart::PreparePart(stem, r.Params[10], {}, multipart::PartUse::Snap);
       if (part && multipart::GridPlacesHold(*part, r)) multipart::ExpandPassNear(*part, r, reverse, nullptr, x, y, keep);
     } else if (r.Type == core::TypeMultiPartCopy && part && multipart::GridPlacesHold(*part, r)) {

@@ -266,29 +266,6 @@ std::vector<std::function<void()>>& HeldWork() {
 
 }  // namespace
 
-bool ResolvePartPath(const std::string& text, std::string& relative, std::string& stem) {
-  relative = core::Trim(text);
-  stem.clear();
-  if (relative.empty() || relative[0] == '\\' || relative[0] == '/' || relative.find(':') != std::string::npos)
-    return false;
-  std::string part;
-  for (std::size_t k = 0; k <= relative.size(); ++k) {
-    const char c = k < relative.size() ? relative[k] : '\\';
-    if (c != '\\' && c != '/') {
-      part += c;
-      continue;
-    }
-    if (part == "..") return false;
-    part.clear();
-  }
-  stem = Config.JobsRoot + Machine.MachineFolder + "\\" + relative;
-  return true;
-}
-
-bool PartDrawingExists(const std::string& stem) {
-  return !stem.empty() && platform::FileExists(platform::ResolvePath(stem + ".drw"));
-}
-
 bool MemberToolTakes(const core::ToolingBlock& m, const EntityRecord& r) {
   if (m.Letter.Str() == "Z") return true;
   const core::ToolingBlock& a = r.Tool;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "files/LibraryShapes.h"
 
 enum class PartCopy;
 
@@ -43,14 +44,6 @@ struct PreparedPart {
 // case, tooling pruned), exploding (compared as written, pruned) or the snap
 // copy (compared as written, not pruned, working copy "Snapart" kept).
 enum class PartUse { Draw, Explode, Snap };
-
-// The group's Text resolved below the jobs root and machine folder: the
-// trimmed relative path and the full stem. False when the path is empty or
-// leads out of the folder (an absolute path, a drive, a ".." part): such a
-// part counts as missing.
-bool ResolvePartPath(const std::string& text, std::string& relative, std::string& stem);
-// True when the part drawing stem + ".drw" exists.
-bool PartDrawingExists(const std::string& stem);
 
 // Whether a member's tool takes a tooled part record: the letter "Z", or the
 // same letter, trimmed description, station and four sizes, and the same

@@ -83,12 +83,12 @@ std::vector<EntityRecord> MainRecords() {
 std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   const EntityRecord grid = record;
   std::string relative, stem;
-  const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  const bool inside = ResolvePartPath(grid.Text.Str(), relative, stem);
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
   // A part path that leads nowhere or a part drawing gone: the group cannot
   // be exploded and stays as it is, and the user is told so.
-  if (!inside || !multipart::PartDrawingExists(stem)) {
+  if (!inside || !PartDrawingExists(stem)) {
     multipart::WarnPartMissing();
     return kUnchanged;
   }
@@ -210,14 +210,14 @@ std::int32_t Split(std::int32_t a, const EntityRecord& record) {
   }
   const EntityRecord grid = record;
   std::string relative, stem;
-  const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  const bool inside = ResolvePartPath(grid.Text.Str(), relative, stem);
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
   const std::int16_t b = grid.TypeOption;
   // A grid whose part path leads nowhere, whose part drawing is gone, or
   // whose positions no drawing can hold: no single part is made of it, it
   // stays as it is and the user is told so.
-  if (!inside || !multipart::PartDrawingExists(stem) ||
+  if (!inside || !PartDrawingExists(stem) ||
       !multipart::GridPlacesHold(multipart::PreparedPart{}, grid)) {
     multipart::WarnPartMissing();
     return kUnchanged;

@@ -34,7 +34,8 @@ bool HasAssociativeTooling(const std::string& path) {
 }
 
 void SetLibraryToolingSettings(core::EntityRecord& record, std::int16_t kind, std::int32_t number) {
-  const std::string path = ShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
+  // A stored tooling that is not there is not made: nothing is written.
+  const std::string path = ShapeLibraryPathToRead(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
   if (path.empty() || !platform::FileExists(path)) return;
   core::EntityRecord header;
   std::vector<core::EntityRecord> records;

@@ -257,7 +257,7 @@ class MultiPartExpandTest : public ::testing::Test {
                                    const core::ToolingBlock* member,
                                    std::vector<core::ToolingBlock> tools = {}) {
     std::string relative, stem;
-    EXPECT_TRUE(multipart::ResolvePartPath("JOBS\\" + part, relative, stem));
+    EXPECT_TRUE(ResolvePartPath("JOBS\\" + part, relative, stem));
     auto prepared = multipart::PreparePart(stem, 0, tools, multipart::PartUse::Snap);
     std::vector<EntityRecord> out;
     if (!prepared) return out;
@@ -400,11 +400,11 @@ TEST_F(MultiPartExpandTest, AQuadrantMismatchChangesTheSideAndAReversalChangesIt
 
 TEST_F(MultiPartExpandTest, PartPathsThatLeadOutCountAsMissing) {
   std::string relative, stem;
-  EXPECT_TRUE(multipart::ResolvePartPath("  JOBS\\P  ", relative, stem));
+  EXPECT_TRUE(ResolvePartPath("  JOBS\\P  ", relative, stem));
   EXPECT_EQ(relative, "JOBS\\P");
   EXPECT_EQ(stem, Config.JobsRoot + "Demo\\JOBS\\P");
   for (const char* bad : {"..\\..\\P", "JOBS\\..\\..\\P", "\\etc\\P", "/etc/P", "C:\\P", "JOBS/../../P", ""})
-    EXPECT_FALSE(multipart::ResolvePartPath(bad, relative, stem)) << bad;
+    EXPECT_FALSE(ResolvePartPath(bad, relative, stem)) << bad;
 }
 
 TEST_F(MultiPartExpandTest, DrawingDrawsTheBaseThenEachMemberAndTheSlittingLine) {
@@ -580,7 +580,7 @@ TEST_F(MultiPartExpandTest, ACulledDrawingHasThePixelsOfEveryRecordDrawnWithItsO
   DrawWithTheRenderer(canvas);
   MainSession.Zoomed = -1;
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  ASSERT_TRUE(ResolvePartPath(grid.Text.Str(), relative, stem));
   const CulledView views[] = {
       {"the whole grid", -20, 120, 700, -40, false},
       {"a window cutting parts", 150, 50, 300, 10, false},
@@ -665,7 +665,7 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
   canvas.ScaleCorners(-20, 120, 700, -40);
   canvas.Cls();
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  ASSERT_TRUE(ResolvePartPath(grid.Text.Str(), relative, stem));
   const auto part = multipart::PreparePart(stem, grid.Params[10],
                                            multipart::MemberTools(multipart::GroupMembersOf(n, grid, relative)),
                                            multipart::PartUse::Draw);
@@ -863,7 +863,7 @@ TEST_F(MultiPartExpandTest, ADenseGridIsPrintedAsTheWalkAtThePagesOwnScale) {
     DrawMultiPart(CanvasWindow::Main, n, copy, 1);
   });
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  ASSERT_TRUE(ResolvePartPath(grid.Text.Str(), relative, stem));
   const auto part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Draw);
   ASSERT_TRUE(part);
   const std::vector<platform::PrimitiveRecord> walked = printed([&] {
@@ -994,7 +994,7 @@ TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheW
   const std::vector<std::uint32_t> dense = GroupPixels(canvas, 11000, 6000, 12600, 5100, n, grid, empty);
   canvas.Cls();
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  ASSERT_TRUE(ResolvePartPath(grid.Text.Str(), relative, stem));
   const auto part = multipart::PreparePart(stem, 0, {a.Tool}, multipart::PartUse::Draw);
   ASSERT_TRUE(part);
   const std::vector<std::uint32_t> walked = WalkedPixels(canvas, *part, grid, member, m);
@@ -1326,7 +1326,7 @@ TEST_F(MultiPartExpandTest, APartThatIsAMultiPartSheetOrNoWholeDrawingIsRefusedA
       EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
     // The snap copy's expansion refuses it too, and silently.
     std::string relative, stem;
-    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
     EXPECT_FALSE(multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap));
     // The next case on a drawing of its own group alone.
     multipart::ForgetPreparedParts();
@@ -1463,7 +1463,7 @@ TEST_F(MultiPartExpandTest, ATurnThePartsFixedToolsCannotFollowLeavesNoHitAtTheW
     session.Add(Member(grid, d, 0, 0));
     session.Add(Member(grid, indexed, 0, 0));
     std::string relative, stem;
-    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
     for (const multipart::PartUse use : {multipart::PartUse::Draw, multipart::PartUse::Snap}) {
       multipart::ForgetPreparedParts();
       const auto part = multipart::PreparePart(stem, c.Angle, {d.Tool, indexed.Tool}, use);
@@ -1779,7 +1779,7 @@ TEST_F(MultiPartExpandTest, ASnapOnAGroupTooLargeToPlaceWholeFindsThePartsPoints
     // click lies.
     if (static_cast<long>(c.NX) * c.NY < 200000 && c.PX != 0) {
       std::string relative, stem;
-      ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+      ASSERT_TRUE(ResolvePartPath(grid.Text.Str(), relative, stem));
       const auto part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
       ASSERT_TRUE(part);
       std::vector<EntityRecord> walked = WalkRecordByRecord(*part, grid, c.Reverse, nullptr);
@@ -1922,7 +1922,7 @@ TEST_F(MultiPartExpandTest, EachPassHandsOverTheRecordsOfTheRecordByRecordWalk) 
     WritePart("P", part, quadrant);
     multipart::ForgetPreparedParts();
     std::string relative, stem;
-    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
     const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
     ASSERT_TRUE(prepared);
     for (const auto& size : {std::pair{3, 2}, std::pair{2, 3}, std::pair{1, 1}, std::pair{4, 1}}) {
@@ -2007,7 +2007,7 @@ TEST_F(MultiPartExpandTest, APassThatTakesNoRecordVisitsNoPartPosition) {
     WritePart("P", c.Part);
     multipart::ForgetPreparedParts();
     std::string relative, stem;
-    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
     const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
     ASSERT_TRUE(prepared);
     const EntityRecord grid = Grid("P", 1, c.Columns, c.Rows, 7, 3, 0.001f, 0.001f);
@@ -2046,7 +2046,7 @@ TEST_F(MultiPartExpandTest, APicturesThinningKeepsEveryRecordLongerThanAPixelEit
   WritePart("P", part);
   multipart::ForgetPreparedParts();
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+  ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
   const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
   ASSERT_TRUE(prepared);
   const EntityRecord grid = Grid("P", 1, 1, 1, 100, 100);
@@ -2102,7 +2102,7 @@ TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheG
   MainSession.MarkedCount = 0;
 
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+  ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
   const auto prepared =
       multipart::PreparePart(stem, 0, {memberA.Tool, memberB.Tool}, multipart::PartUse::Explode);
   ASSERT_TRUE(prepared);
@@ -2168,7 +2168,7 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsTheRecordsOfTheRecordByRecordWalkBlo
   for (std::size_t k = 1; k < records.size(); ++k) records[k].RecordCount = static_cast<std::int32_t>(k) + 1;
 
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+  ASSERT_TRUE(ResolvePartPath("JOBS\\P", relative, stem));
   const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
   ASSERT_TRUE(prepared);
   std::vector<EntityRecord> expected{records[1]};
@@ -2215,7 +2215,7 @@ TEST_F(MultiPartExpandTest, APrunedWorkCopyIsWrittenWithoutWaitingForTheDisk) {
   WriteFramePart({Tooled(canvastest::Punch(25, 15), "A", 4)});
   EntityRecord grid = Grid("P", 1, 1, 1);
   std::string relative, stem;
-  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  ASSERT_TRUE(ResolvePartPath(grid.Text.Str(), relative, stem));
   multipart::ForgetPreparedParts();
   std::shared_ptr<const multipart::PreparedPart> part;
   std::vector<std::string> steps;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "CamFixture.h"
 #include "core/EntityUpdate.h"
@@ -13,6 +14,12 @@
 #include "core/Settings.h"
 #include "core/JobFolders.h"
 #include "files/DrawingLoad.h"
+#include "files/DrawingSave.h"
+#include "itool/ToolingWindow.h"
+#include "machine/MachineForms.h"
+#include "shapes/ShapeCommands.h"
+#include "ModalSteps.h"
+#include "TestSupport.h"
 #include "platform/Menu.h"
 #include "multipart/MultiPartForms.h"
 #include "platform/Application.h"
@@ -99,6 +106,9 @@ EntityRecord ToolingShape(const std::string& description, std::int16_t index, fl
 const char* const kToldMissing =
     "Shapes Missing From The Shape Library: Tri60 (2)\n\n"
     "Stored Toolings Missing From The Shape Library: Corner Notch (3)";
+// At a load the missing toolings are not told there: the load clears their
+// references, and says so first, once.
+const char* const kToldShapesMissing = "Shapes Missing From The Shape Library: Tri60 (2)";
 // A load also clears the references to the missing tooling, and says so
 // first.
 const char* const kToldCleared =
@@ -151,7 +161,7 @@ TEST_F(MissingShapes, TheLoadTellsOnceWhatTheLibraryLacksAndKeepsTheRecords) {
     std::vector<std::string> told;
   };
   const std::vector<Case> cases = {
-      {"shapes and toolings missing", PartRecords(), {kToldCleared, kToldMissing}},
+      {"shapes and toolings missing", PartRecords(), {kToldCleared, kToldShapesMissing}},
       {"only what the library holds",
        {CustomShape("Star", 100), ToolingShape("Edge Notch", 2, 200), camtest::Line(0, 0, 5, 0)},
        {}},
@@ -207,10 +217,109 @@ TEST_F(MissingShapes, AMultiPartOfAChosenPartTellsAndOneOfTheDrawingLoadedDoesNo
   // The drawing loaded told at its load; its layout says nothing more.
   dialogs.messages.clear();
   ASSERT_TRUE(LoadDrawing("Strovane", "Holes"));
-  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{kToldCleared, kToldMissing}));
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{kToldCleared, kToldShapesMissing}));
   dialogs.messages.clear();
   ASSERT_TRUE(Choose("MultipartItem"));
   ASSERT_TRUE(MultiPartDialogOpen());
   EXPECT_TRUE(dialogs.Texts().empty());
   MultiPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+}
+
+// A layout whose part drawings the job folders lack says so once at its
+// load, by the part's path with the number of groups naming it; the groups
+// stay.
+TEST_F(MissingShapes, ALayoutWhosePartDrawingIsMissingSaysSoAtItsLoad) {
+  ASSERT_TRUE(camtest::WritePartOfALineAndAPunch(install.Jobs()));
+  EntityRecord present = camtest::TwoByTwoGridOfThePart();
+  EntityRecord missing = present;
+  missing.Text = "JOBS\\DPART";
+  EntityRecord outside = present;
+  outside.Text = "..\\DPART";
+  struct Case {
+    const char* what;
+    std::vector<EntityRecord> records;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"one part missing, named by two groups", {missing, present, missing},
+       {"Part Drawings Missing From The Job Folders: JOBS\\DPART (2)"}},
+      {"a part path leading out of the folders", {outside, present}, {"Part Drawings Missing From The Job Folders: ..\\DPART (1)"}},
+      {"with a custom shape missing", {CustomShape("Tri60", 100), missing},
+       {"Shapes Missing From The Shape Library: Tri60 (1)\n\nPart Drawings Missing From The Job Folders: JOBS\\DPART (1)"}},
+      {"every part there", {present, present}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteDrawingFile(folder + "JOB1.drw", c.records));
+    dialogs.messages.clear();
+    Drawing.DrawingSaved = -1;
+    ASSERT_TRUE(LoadDrawing("Strovane", "JOB1"));
+    EXPECT_EQ(dialogs.Texts(), c.told);
+    for (const auto& m : dialogs.messages) EXPECT_EQ(m.title, "Strovane");
+    ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(c.records.size()) + 1);
+    for (std::size_t i = 0; i < c.records.size(); ++i)
+      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Text.Trimmed(), c.records[i].Text.Trimmed());
+  }
+}
+
+namespace {
+
+// Every folder and file below `root`, each file with its bytes.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  const std::filesystem::path top(platform::ResolvePath(root));
+  if (!std::filesystem::exists(top)) return tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    const std::string name = std::filesystem::relative(entry.path(), top).generic_string();
+    tree[name] = entry.is_directory() ? std::string("<folder>") : testsupport::ReadWholeFile(entry.path().string());
+  }
+  return tree;
+}
+
+}  // namespace
+
+// A drawing tooled on a library level the library lacks, with a size and a
+// custom shape it lacks too: its load, save and Sheet Ok, its redraw, and
+// what reads a stored tooling (the newest fitting tooling, a tooling's
+// settings numbers) only read the library: every folder and file in it
+// stays as it was, byte for byte.
+TEST_F(MissingShapes, WhatOnlyReadsTheLibraryLeavesItAsItWas) {
+  Material.ToolLibraryName = "Other Level";
+  EntityRecord lacking = ToolingShape("Wide Notch", 3, 200);
+  lacking.Params[1] = 70;
+  lacking.Params[2] = 30;
+  core::UpdateEntity(lacking);
+  EntityRecord untooled = lacking;
+  core::ClearToolingBlock(untooled.Tool);
+  untooled.Tool.Letter = "U";
+  untooled.Tool.StationType = core::StationTypeAssociative;
+  core::UpdateEntity(untooled);
+  const std::vector<EntityRecord> records = {ToolingShape("Edge Notch", 2, 100), lacking, untooled,
+                                             CustomShape("Tri60", 300), camtest::Line(0, 0, 500, 0)};
+  ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", records));
+  const auto library = Tree(Machine.ShapeLibraryRoot), custom = Tree(Machine.CustomShapeDir);
+  ASSERT_FALSE(library.empty());
+
+  Drawing.DrawingSaved = -1;
+  ASSERT_TRUE(LoadDrawing("Strovane", "Holes"));
+  ASSERT_EQ(Material.ToolLibraryName, "Other Level");
+  RedrawDrawing(0);
+  EXPECT_EQ(SaveDrawing("Strovane", "Holes Saved"), SaveResult::Saved);
+  platform::Form& sheet = SheetDialogForm();
+  testsupport::WhenShown(sheet, [&sheet] { sheet.Get<platform::CommandButton>("SheetOk")->Press(); });
+  ASSERT_TRUE(Choose("SheetItem", 1));
+  EXPECT_FALSE(sheet.Loaded());
+  // The sheet's Ok takes the material's own levels again.
+  Material.ToolLibraryName = "Other Level";
+  for (const EntityRecord& r : records) {
+    SCOPED_TRACE(r.Tool.Description.Trimmed() + " " + r.Text.Trimmed());
+    EntityRecord copy = r;
+    EXPECT_FALSE(ApplyLatestTooling(copy));
+    copy = r;
+    SetLibraryToolingSettings(copy, 1, 7);
+    SetLibraryToolingSettings(copy, 2, 7);
+  }
+  RedrawDrawing(0);
+  EXPECT_EQ(Tree(Machine.ShapeLibraryRoot), library);
+  EXPECT_EQ(Tree(Machine.CustomShapeDir), custom);
 }
