@@ -8,6 +8,8 @@
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "shapes/ShapeLibrary.h"
+#include "tooling/ToolAngles.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/SettingsHandOver.h"
 
 using namespace shapestest;
@@ -305,4 +307,49 @@ TEST(OutlineReachesSheetEdge, TouchingTheBorderCounts) {
       {{10, 10}, {90, 40}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(OutlineReachesSheetEdge(sheet, c.c1, c.c2), c.reaches);
+}
+
+// A stored tooling whose drawing the library lacks gives what reads it no
+// drawing at all: never the level's or the size folder's untooled 0.drw,
+// whose outline is not that tooling. Its untooled geometry still reads the
+// level's copy, or the size folder's own where the level has none.
+TEST_F(LibraryPaths, AStoredToolingWhoseDrawingIsMissingGivesItsReadersNoDrawing) {
+  Machine.ProfilerPresent = 0;
+  Material.ToolLibraryName = "Turret A";
+  const std::string size = Root() + "Rectangle\\Inside\\50x20\\";
+  EntityRecord outline = Shape(core::TypeRectangle, 50, 20);
+  // The untooled geometry: an outline that repeats every half turn.
+  WriteDrawing(size + "0.drw", {outline});
+  struct Case {
+    const char* what;
+    bool levelCopy;       // the level folder holds a 0.drw
+    std::int16_t index;   // of the stored tooling, 0 for none
+    const char* expected;  // the drawing read, relative to the size folder ("" for none there)
+  };
+  const Case cases[] = {
+      {"a missing tooling, the size folder's 0.drw there", false, 5, ""},
+      {"a missing tooling, the level's 0.drw there too", true, 5, ""},
+      {"a tooling there", true, 2, "Turret A\\2.drw"},
+      {"the untooled geometry from the level", true, 0, "Turret A\\0.drw"},
+      {"the untooled geometry from the size folder", false, 0, "0.drw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(platform::ResolvePath(size + "Turret A"));
+    std::filesystem::create_directories(platform::ResolvePath(size + "Turret A"));
+    if (c.levelCopy) WriteDrawing(size + "Turret A\\0.drw", {outline});
+    WriteDrawing(size + "Turret A\\2.drw", {outline});
+    ForgetShapeLibraryFolders();
+    const EntityRecord r = c.index > 0 ? WithIndex(outline, c.index) : outline;
+    const std::string read = LinkLibraryDrawingToRead(r, Material.MaterialTitle, Material.ToolLibraryName);
+    if (*c.expected == '\0') {
+      EXPECT_FALSE(platform::FileExists(read)) << read;
+      EXPECT_EQ(read, size + "Turret A\\5.drw");
+      // The tooling's repeat angle reads that drawing: none.
+      EXPECT_EQ(EntityToolingSymmetry(r), 0.0f);
+    } else {
+      EXPECT_EQ(read, size + c.expected);
+      EXPECT_NE(EntityToolingSymmetry(r), 0.0f);
+    }
+  }
 }
