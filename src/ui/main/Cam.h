@@ -96,8 +96,10 @@ void CurrentPointToLastRecord();
 void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>& visit);
 // Turns the tooled punches on punch stations whose tool letter is A to H
 // (any tooled punch while associative tooling is in use) into shapes: the
-// marked ones alone, unmarking them, or all of them, leaving marks as they are.
-void ConvertPunchesToShapes(bool markedOnly);
+// marked ones alone or all of them, leaving marks as they are. Gives how
+// many became shapes, -1 when nothing was written (its checkpoint failed,
+// "Disk Error !" said).
+std::int32_t ConvertPunchesToShapes(bool markedOnly);
 
 // Menu and panel handlers, by the item they serve (index as the item has it).
 // View and Options menus.

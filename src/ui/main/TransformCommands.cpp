@@ -66,14 +66,29 @@ void SetMarkedCompensation(int index, bool shapes) {
   EnableMenus();
 }
 
-// Whether a marked record is a single punch: patterns and shapes do not
-// become shapes, so a marking of them alone has nothing to convert.
-bool AnySinglePunchMarked() {
+// Whether the conversion takes the punch: tooled, on a punch station, with
+// a letter that becomes a shape (any letter while associative tooling is in
+// use).
+bool ConversionTakes(const core::EntityRecord& r) {
+  return r.Type == core::TypePunch && r.Tool.Tooled != 0 && r.Tool.StationType > 9 &&
+         (ConvertibleLetter(r) || View.UseAssociativeTooling != 0);
+}
+
+// The marked single punches, and those of them the conversion takes:
+// patterns and shapes do not become shapes.
+struct MarkedPunches {
+  std::int32_t Punches = 0;
+  std::int32_t Taken = 0;
+};
+MarkedPunches CountMarkedPunches() {
+  MarkedPunches marked;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
-    if (ReadMainRecord(n, r) && r.MarkFlag != 0 && r.Type == core::TypePunch) return true;
+    if (!ReadMainRecord(n, r) || r.MarkFlag == 0 || r.Type != core::TypePunch) continue;
+    ++marked.Punches;
+    if (ConversionTakes(r)) ++marked.Taken;
   }
-  return false;
+  return marked;
 }
 
 }  // namespace
@@ -100,22 +115,27 @@ void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>
   SetBusy(false);
 }
 
-void ConvertPunchesToShapes(bool markedOnly) {
-  bool notWritable = false;
-  RewriteDrawing([markedOnly, &notWritable](std::int32_t n, core::EntityRecord& r) {
+std::int32_t ConvertPunchesToShapes(bool markedOnly) {
+  bool notWritable = false, ran = false;
+  std::int32_t converted = 0;
+  RewriteDrawing([markedOnly, &notWritable, &ran, &converted](std::int32_t n, core::EntityRecord& r) {
+    ran = true;
     if (markedOnly && r.MarkFlag == 0) return false;
-    if (r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType <= 9) return false;
-    if (!ConvertibleLetter(r) && View.UseAssociativeTooling == 0) return false;
+    if (!ConversionTakes(r)) return false;
     DrawEntity(CanvasWindow::Main, n, r, 0);
     // Only a punch that became a shape is rewritten; one the library could
     // not take stays as it was. A converted punch keeps its mark: the
     // marked shapes are the punches the command was given.
-    const bool converted = PunchToShape(r, View.UseAssociativeTooling, &notWritable);
-    if (converted) WriteMainRecord(n, r);
+    const bool shape = PunchToShape(r, View.UseAssociativeTooling, &notWritable);
+    if (shape) {
+      WriteMainRecord(n, r);
+      ++converted;
+    }
     DrawEntity(CanvasWindow::Main, n, r, 1);
-    return converted;
+    return shape;
   });
   if (notWritable) Warn(kShapeLibraryNotWritable);
+  return ran ? converted : -1;
 }
 
 void TransformItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(index)); }
@@ -185,12 +205,25 @@ void DoubleHitsItemClick(int) {
 void TransPunchShapeItemClick(int) {
   if (!AnyMarked()) return;
   // Told before the question: a Yes would convert nothing.
-  if (!AnySinglePunchMarked()) {
+  const MarkedPunches marked = CountMarkedPunches();
+  if (marked.Punches == 0) {
     Warn("No Single Punches Are Marked !");
     return;
   }
+  if (marked.Taken == 0) {
+    Warn("No Marked Punch Can Become A Shape !");
+    return;
+  }
   DisableCommandMenus();
-  if (AskYesNo("Convert Marked Punches to Shapes ?")) ConvertPunchesToShapes(/*markedOnly=*/true);
+  if (AskYesNo("Convert Marked Punches to Shapes ?")) {
+    // The marked punches that stayed punches (untooled, on a profile head,
+    // of a letter that does not convert, or refused by the library) are
+    // counted for the user.
+    const std::int32_t converted = ConvertPunchesToShapes(/*markedOnly=*/true);
+    const std::int32_t left = converted < 0 ? 0 : marked.Punches - converted;
+    if (left == 1) Warn("1 Marked Punch Did Not Become A Shape !");
+    if (left > 1) Warn(std::to_string(left) + " Marked Punches Did Not Become Shapes !");
+  }
   EnableMenus();
 }
 

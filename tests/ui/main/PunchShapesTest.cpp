@@ -93,7 +93,63 @@ TEST_F(PunchShapes, TheConvertedPunchesAreShapesWithTheirTools) {
   EXPECT_EQ(Record(square).Type, core::TypeRectangle);
   EXPECT_EQ(Record(hexagon).Type, core::TypePunch);
   EXPECT_EQ(Record(head).Type, core::TypePunch);
-  EXPECT_TRUE(dialogs.Texts().size() == 1u);  // the question only
+  // The question, then the marked hexagon punch that stayed a punch.
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Convert Marked Punches to Shapes ?",
+                                                       "1 Marked Punch Did Not Become A Shape !"}));
+}
+
+// Marked punches none of which can become a shape (untooled, of a letter
+// that does not convert, on a profile head) are told so, without a
+// question, and stay; where some can, the question is asked and those left
+// are counted after.
+TEST_F(PunchShapes, MarkedPunchesThatCannotBecomeShapesAreToldAndCounted) {
+  const std::int32_t untooled = Add(camtest::Punch(500, 100));
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> marked;
+    std::vector<std::string> texts;
+    int conversions;
+  };
+  const std::vector<Case> cases = {
+      {"an untooled punch", {untooled}, {"No Marked Punch Can Become A Shape !"}, 0},
+      {"a hexagon punch", {hexagon}, {"No Marked Punch Can Become A Shape !"}, 0},
+      {"a punch of the profile head, a hexagon and an untooled one",
+       {head, hexagon, untooled},
+       {"No Marked Punch Can Become A Shape !"},
+       0},
+      {"a round punch and an untooled one",
+       {round, untooled},
+       {"Convert Marked Punches to Shapes ?", "1 Marked Punch Did Not Become A Shape !"},
+       1},
+      {"two that convert and three that do not",
+       {round, square, head, hexagon, untooled},
+       {"Convert Marked Punches to Shapes ?", "3 Marked Punches Did Not Become Shapes !"},
+       2},
+      {"all of them convert", {round, square}, {"Convert Marked Punches to Shapes ?"}, 2},
+  };
+  const std::vector<std::int32_t> all = {round, hexagon, head, square, untooled};
+  std::vector<core::EntityRecord> before;
+  for (std::int32_t n : all) before.push_back(Record(n));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      core::EntityRecord r = before[k];
+      r.MarkFlag = std::count(c.marked.begin(), c.marked.end(), all[k]) ? -1 : 0;
+      Put(all[k], r);
+    }
+    MainSession.MarkedCount = static_cast<std::int32_t>(c.marked.size());
+    Drawing.DrawingSaved = -1;
+    dialogs.messages.clear();
+    dialogs.answers = {platform::AnswerYes};
+    ASSERT_TRUE(Choose("TransPunchShapeItem"));
+    EXPECT_EQ(dialogs.Texts(), c.texts);
+    EXPECT_EQ(Conversions(), c.conversions);
+    EXPECT_EQ(Record(untooled).Type, core::TypePunch);
+    if (c.conversions == 0) {
+      EXPECT_EQ(Drawing.DrawingSaved, -1);
+      for (std::size_t k = 0; k < all.size(); ++k) EXPECT_EQ(Record(all[k]).Type, core::TypePunch);
+    }
+  }
 }
 
 // Ours: a shape library that cannot take the single hits is reported once
