@@ -147,6 +147,23 @@ class MissingShapes : public CamFixture {
             camtest::Line(0, 0, 500, 0)};
   }
 
+  // Loads the drawing `name` of `records` from the job folder: the load
+  // tells `told` (in boxes titled "Strovane") and keeps every record.
+  void LoadTells(const std::string& name, const std::vector<EntityRecord>& records,
+                 const std::vector<std::string>& told) {
+    ASSERT_TRUE(WriteDrawingFile(folder + name + ".drw", records));
+    dialogs.messages.clear();
+    Drawing.DrawingSaved = -1;
+    ASSERT_TRUE(LoadDrawing("Strovane", name));
+    EXPECT_EQ(dialogs.Texts(), told);
+    for (const auto& m : dialogs.messages) EXPECT_EQ(m.title, "Strovane");
+    ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(records.size()) + 1);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Type, records[i].Type);
+      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Text.Trimmed(), records[i].Text.Trimmed());
+    }
+  }
+
   std::string folder;
 };
 
@@ -169,17 +186,7 @@ TEST_F(MissingShapes, TheLoadTellsOnceWhatTheLibraryLacksAndKeepsTheRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", c.records));
-    dialogs.messages.clear();
-    Drawing.DrawingSaved = -1;
-    ASSERT_TRUE(LoadDrawing("Strovane", "Holes"));
-    EXPECT_EQ(dialogs.Texts(), c.told);
-    for (const auto& m : dialogs.messages) EXPECT_EQ(m.title, "Strovane");
-    ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(c.records.size()) + 1);
-    for (std::size_t i = 0; i < c.records.size(); ++i) {
-      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Type, c.records[i].Type);
-      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Text.Trimmed(), c.records[i].Text.Trimmed());
-    }
+    LoadTells("Holes", c.records, c.told);
     // Drawing what the library lacks only reads it: no folder, list or
     // drawing of a missing shape or tooling is made on the way.
     RedrawDrawing(0);
@@ -250,15 +257,7 @@ TEST_F(MissingShapes, ALayoutWhosePartDrawingIsMissingSaysSoAtItsLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteDrawingFile(folder + "JOB1.drw", c.records));
-    dialogs.messages.clear();
-    Drawing.DrawingSaved = -1;
-    ASSERT_TRUE(LoadDrawing("Strovane", "JOB1"));
-    EXPECT_EQ(dialogs.Texts(), c.told);
-    for (const auto& m : dialogs.messages) EXPECT_EQ(m.title, "Strovane");
-    ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(c.records.size()) + 1);
-    for (std::size_t i = 0; i < c.records.size(); ++i)
-      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Text.Trimmed(), c.records[i].Text.Trimmed());
+    LoadTells("JOB1", c.records, c.told);
   }
 }
 
