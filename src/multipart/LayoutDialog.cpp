@@ -489,6 +489,10 @@ void LayoutDialog::SwapClicked(int index) {
 }
 
 void LayoutDialog::Step(int index, int by) {
+  // A count typed or pasted and not yet taken is taken first, as leaving
+  // its box takes it: one that is no count ("abc") is refused and told
+  // there, and the step is not made from it.
+  if (!PartLostFocus(index)) return;
   double n = std::trunc(std::fabs(LayoutBoxValue(PartBox(index).Text())));
   // Never below 1, and a 16-bit count never wraps.
   n = std::clamp(n + by, 1.0, kMaxPartCount);

@@ -458,6 +458,36 @@ TEST_F(AddPartFormTest, CountsAreTakenAsWholeAbsoluteValues) {
   }
 }
 
+// A count pasted that is no number ("abc", or nothing) and then stepped
+// by the spin buttons is refused as leaving its box refuses it: the
+// refusal told, the box back at its count, the step not made.
+TEST_F(AddPartFormTest, ASpinStepFromACountThatIsNoNumberIsRefusedAndTold) {
+  for (const char* typed : {"abc", "", "0"}) {
+    for (const bool up : {true, false}) {
+      SCOPED_TRACE(std::string(typed) + (up ? ", up" : ", down"));
+      dialogs.messages.clear();
+      OpenNew();
+      Form().Get<platform::SpinButton>("UpDown", 3)->ClickUp();
+      ASSERT_EQ(Text("PartBox", 3), "2");
+      Box("PartBox", 3).GotFocus();
+      Box("PartBox", 3).SetText(typed);
+      platform::SpinButton& spin = *Form().Get<platform::SpinButton>("UpDown", 3);
+      if (up)
+        spin.ClickUp();
+      else
+        spin.ClickDown();
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
+      EXPECT_EQ(Text("PartBox", 3), "2");
+      // The spin buttons go on from the count.
+      dialogs.messages.clear();
+      spin.ClickUp();
+      EXPECT_TRUE(dialogs.Texts().empty());
+      EXPECT_EQ(Text("PartBox", 3), "3");
+      Press("InptCncl");
+    }
+  }
+}
+
 // A group that does not lie wholly on the sheet (2500 x 1250; parts of
 // 400 x 300 at a pitch of 405 x 305) is told before anything is built: No
 // leaves the dialog with its values and the drawing as it was, Yes builds
