@@ -93,6 +93,24 @@ std::set<std::string> SessionFilesNow() {
   return names;
 }
 
+// The program killed and started again with its drawing found: with
+// `cutShort` the first start killed right after the recovery found the
+// drawing (nothing after it in the start ran), then `kills` more starts
+// killed while the question is on the screen. The drawing waits still.
+void KilledBeforeTheAnswer(Install& in, bool cutShort, int kills) {
+  if (cutShort) {
+    workfiles::FinishRestoreState();
+    workfiles::NoteLastSession();
+    ASSERT_TRUE(workfiles::RecoveryPending());
+  }
+  ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+  for (int k = 0; k < kills; ++k) {
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+  }
+  ASSERT_TRUE(workfiles::RecoveryPending());
+}
+
 }  // namespace
 
 // However often the program is killed before the user answers the
@@ -119,19 +137,7 @@ TEST(Recovery, ADrawingFoundAfterAKillIsOfferedAgainUntilTheUserChose) {
       in.f.WriteRaw("prog/Undo/Notes.txt", "the user's");
       DrawLine(10);
       DrawLine(20);
-      if (c.cutShort) {
-        // Killed right after the recovery found the drawing: nothing after
-        // it in the start ran.
-        workfiles::FinishRestoreState();
-        workfiles::NoteLastSession();
-        ASSERT_TRUE(workfiles::RecoveryPending());
-      }
-      ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
-      for (int k = 0; k < c.kills; ++k) {
-        ASSERT_TRUE(workfiles::RecoveryPending());
-        ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
-      }
-      ASSERT_TRUE(workfiles::RecoveryPending());
+      ASSERT_NO_FATAL_FAILURE(KilledBeforeTheAnswer(in, c.cutShort, c.kills));
       EXPECT_FALSE(workfiles::RecoveryChangesLost());
       EXPECT_EQ(MainSession.RecordCount, 1);  // the start's empty drawing, until the user chose
       if (yes) {
@@ -206,17 +212,7 @@ TEST(Recovery, ARecoveredDrawingComesBackWithItsNameAndJobFolder) {
       save();
     }
     const std::string path = Drawing.JobPath;
-    if (c.cutShort) {
-      workfiles::FinishRestoreState();
-      workfiles::NoteLastSession();
-      ASSERT_TRUE(workfiles::RecoveryPending());
-    }
-    ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
-    for (int k = 0; k < c.kills; ++k) {
-      ASSERT_TRUE(workfiles::RecoveryPending());
-      ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
-    }
-    ASSERT_TRUE(workfiles::RecoveryPending());
+    ASSERT_NO_FATAL_FAILURE(KilledBeforeTheAnswer(in, c.cutShort, c.kills));
     EXPECT_TRUE(Drawing.JobName.empty());
     EXPECT_EQ(Config.JobSubDir, "Strovane");
     ASSERT_TRUE(workfiles::RecoverLastSession());
