@@ -142,7 +142,6 @@ void LoadAgainstCopy(benchmark::State& state, int generations) {
       platform::YieldToEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    WorkFiles.Main.FinishCopyAside();
     workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();
     copyMs += CopyMs(JobDrawing(), copy);
@@ -193,15 +192,19 @@ BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->
 
 // In a child started for it (a fresh program, its first load): the time of
 // the load of Jobs1\Large with its redraw, and the time from its start
-// until the copy of the work file it left to be made aside is ready, in
-// milliseconds, printed.
+// until what it left to the background (the snap set's build aside, the
+// session's files made durable) is done, in milliseconds, printed.
 int FirstLoadChild() {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "first", canvas);
   const auto t0 = std::chrono::steady_clock::now();
   const bool loaded = LoadDrawing("Jobs1", "Large");
   const double ms = Ms(std::chrono::steady_clock::now() - t0);
-  WorkFiles.Main.FinishCopyAside();
+  for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited) {
+    platform::YieldToEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  workfiles::FinishRestoreState();
   const double asideMs = Ms(std::chrono::steady_clock::now() - t0);
   if (!loaded) return 1;
   std::printf("%f %f\n", ms, asideMs);
@@ -213,8 +216,8 @@ int FirstLoadChild() {
 // The first load of the drawing in a fresh program each time, against `cp`
 // of the drawing's files (the drawing and its companions) into a new folder
 // in the same run. What the load leaves to be done aside is timed too
-// ("aside_ms": from the load's start until the work file's copy made aside
-// is ready, the snap set's build running meanwhile).
+// ("aside_ms": from the load's start until the snap set's build aside and
+// the settler's work are done).
 void BM_FirstLoadDrawing(benchmark::State& state) {
   {
     platform::CanvasSurface canvas(1600, 900);

@@ -633,7 +633,7 @@ bool FileReplacement::Commit() {
   if (journal_.empty()) return CommitInOrder(removals);
   // A replaced file's room (for a drawing, much of the commit's time) is
   // given back after the renames.
-  for (const Staged& s : staged_) ok = platform::RenameFileFreeingReplaced(s.Temp, s.Final) && ok;
+  for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
   for (const std::string& path : removals) ok = platform::DeleteFile(path) && ok;
   // The renames stand on the disk before the journal goes (and before the
   // save says it is done). A journal whose renames failed, or whose folder
@@ -653,7 +653,7 @@ bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
   for (; placed < staged_.size(); ++placed) {
     const Staged& s = staged_[placed];
     const bool existed = platform::FileExists(s.Final);
-    if (!platform::RenameFileFreeingReplaced(s.Temp, s.Final)) break;
+    if (!platform::RenameFile(s.Temp, s.Final)) break;
     if (!existed) added.push_back(s.Final);
   }
   const bool ok = placed == staged_.size();

@@ -64,18 +64,26 @@ struct Converted {
   std::vector<std::uint8_t> Marks;
   workfiles::BoxGrid::Bounds BoxBounds;  // of the boxes after the header
   workfiles::RecordKinds Kinds;          // of the records after the header
-  // The new file is the drawing itself under a second name: the load
-  // changed none of its bytes, and wrote none. The drawing's file as the
-  // load read it: what it holds is another program's once it differs.
-  bool Linked = false;
-  platform::FileVersion LinkedVersion;
-  // The linked drawing's records left to the store to decode after the
-  // load is shown (OpenDecoded with a file held): the drawing, open with
-  // its writers held off, and the records decoded in the room already.
-  bool Deferred = false;
-  platform::DirectFile Held;
-  std::vector<std::uint8_t> DecodedAtLoad;
+  // The records the header counts that the load could not take: of a type
+  // the program does not keep, a second header, or past the file's end.
+  long Unread = 0;
+  // All but the room lent, for the drawing read again.
+  void Clear() {
+    Count = 0;
+    Renumbering = {};
+    Moves.clear();
+    Decoded = 0;
+    Boxes.clear();
+    Marks.clear();
+    BoxBounds = {};
+    Kinds = {};
+    Unread = 0;
+  }
 };
+
+// The reads of a drawing that another program writes meanwhile, before
+// the load gives up.
+constexpr int kLoadTries = 3;
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
 // Records read, converted and written in one go (by one of several
@@ -189,33 +197,6 @@ bool ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged
   return changed;
 }
 
-// The size from which a drawing whose bytes the load leaves as they are
-// becomes the work file under a second name, none of its bytes written: a
-// smaller one is written, which costs less than the copies made of the
-// linked file after.
-constexpr long long kLinkedLoadBytes = 1LL << 20;
-
-// Whether the drawing file `from` (host path, open as `in`) of `count`
-// records may become the new work file under a second name, should the
-// load change none of its bytes, in two parts. MayLinkDrawingBySize, which
-// reads no byte of it: it holds exactly those records and is the user's
-// own to write, so that nothing but the program's own care keeps its
-// writes from it. HeaderAsLoadWritesIt: its header is the one the load
-// would write (`header`, its count `count`).
-bool MayLinkDrawingBySize(const std::string& from, platform::DirectFile& in, long count) {
-  const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
-  return size >= kLinkedLoadBytes && in.Size() == size && platform::LinkCountOfPath(from) == 1 &&
-         platform::IsOwnWritableFile(from);
-}
-
-bool HeaderAsLoadWritesIt(platform::DirectFile& in, long count, const core::EntityRecord& header) {
-  core::EntityRecord first = header;
-  first.RecordCount = static_cast<std::int32_t>(count);
-  const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
-  std::vector<std::uint8_t> held(bytes.size());
-  return in.ReadAt(0, held.data(), held.size()) == static_cast<long long>(held.size()) && held == bytes;
-}
-
 // The room of the boxes and marks of the drawing a load replaced, emptied,
 // kept for the next load's: memory in use already, where new memory would
 // be given its pages one at a time as it is first written.
@@ -249,66 +230,37 @@ void KeepSpareRoom(std::vector<T>& v) {
 // records are read, converted and written a block at a time as the bytes
 // they are. When records are dropped or the bend lines do not lead
 // already, the records written are then put in their new order.
-bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
-                    const std::string& to, Converted& out) {
-  // A file there with no other name (the work file the last load replaced, kept) is
-  // written over, its room and pages used again, and cut to the drawing;
-  // any other is deleted first. Its other name may be the base of the
-  // session that load began, which the settler removes once the session
-  // after it stands: that is waited for first.
+// How a conversion went: done, failed, or stopped because the drawing's
+// file changed since its header was read (`asHeaderRead`), or changed while
+// its records were read.
+enum class Conversion { Done, Failed, Moved };
+
+// True when the drawing's file is as it was: the same file, of the same
+// size, its content and its entry unchanged since.
+bool SameVersion(const platform::FileVersion& now, const platform::FileVersion& then) {
+  return now.Identity.Size >= 0 && now == then;
+}
+
+Conversion ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
+                          const std::string& to, const platform::FileVersion& asHeaderRead, Converted& out) {
+  // A file there with no other name (the work file the last load
+  // replaced, kept) is written over, its room and pages used again, and cut
+  // to the drawing; any other is deleted first. The new file is always the
+  // program's own: no name of the drawing's file is given to it.
   platform::DirectFile in;
   platform::DirectFile file;
   const std::string host = platform::ResolvePath(to);
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
-  if (platform::FileExists(to) && platform::LinkCountOfPath(host) > 1) {
-    workfiles::FinishRestoreState();
-    platform::WaitForReplacedFilesFreed();
-  }
-  const std::string fromHost = platform::ResolvePath(from);
-  if (!in.OpenForReading(fromHost)) return false;
-
-  // The drawing as the load reads it: a write of another program into it
-  // from here on shows in its version (one look, no byte read).
-  const platform::FileVersion asRead = in.Version();
-  const auto readAsItIs = [&] { return in.Version().SameContentAs(asRead); };
-  // A drawing the load may leave as it is becomes the new file under a
-  // second name at once, and is only read: where a block or the header
-  // would change after all, the name goes and the file is written as any
-  // other (leaveLink). The file is the user's: nothing of the load, nor of
-  // the store after, writes through this name (the store makes it its own
-  // first, see RecordStore::OwnFileBeforeWrite).
-  std::atomic<bool> linked{false};
-  // A drawing that may be linked, and whose records the store may decode
-  // after it is shown (the tool count, where one is made, held a block at
-  // a time), has every other writer held off from before the load reads it
-  // until the store has decoded it: a write waits, and no torn read is
-  // taken. The system may not allow it (a writer has the file open, a file
-  // system without leases): the records are then decoded as they are read.
-  const bool mayDefer = !DrawingFileHooks.CountToolBlock || DrawingFileHooks.HoldToolBlock;
-  platform::ClearWriterKnock();
-  const bool linkable = MayLinkDrawingBySize(fromHost, in, count);
-  const bool heldOff = mayDefer && linkable && in.HoldOffWriters();
-  if (linkable && HeaderAsLoadWritesIt(in, count, header) && platform::DeleteFile(to) && !platform::FileExists(to)) {
-    linked = platform::LinkFile(fromHost, host);
-    // Another file system, a folder that takes no second name, or the
-    // name taken by another writer meanwhile: the file is written.
-    if (linked && !(platform::IdentityOfPath(host) == in.Identity())) {
-      platform::DeleteFile(to);
-      linked = false;
-    }
-  }
-  const bool over = !linked && platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
-  if (!linked && !over) platform::DeleteFile(to);
-  if (!linked && ((!over && platform::FileExists(to)) || !file.Open(host) ||
-                  (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size))))))
-    return false;
-  // The new file made instead of the second name: the name goes first (the
-  // drawing keeps its bytes), then a file of its own is made under it. The
-  // blocks left unwritten meanwhile are copied from the drawing after.
-  const auto leaveLink = [&] {
-    linked = false;
-    return platform::DeleteFile(to) && !platform::FileExists(to) && file.Open(host);
-  };
+  if (!in.OpenForReading(platform::ResolvePath(from))) return Conversion::Failed;
+  // The drawing as its header was read: another program's write into it
+  // since, or while its records are read, shows in its size or its change
+  // time, and the records are then read again.
+  if (!SameVersion(in.Version(), asHeaderRead)) return Conversion::Moved;
+  const bool over = platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
+  if (!over) platform::DeleteFile(to);
+  if ((!over && platform::FileExists(to)) || !file.Open(host) ||
+      (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
+    return Conversion::Failed;
   // Each record is decoded as it is written, into the room lent. The room
   // grows with nothing written into it: each record of it is written whole
   // as it is decoded, so building or clearing it first would fill fresh
@@ -319,15 +271,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   workfiles::RecordRoom& decoded = out.Room;
   const std::size_t held = decoded.size();
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.extend(static_cast<std::size_t>(count) - decoded.size());
-  // A drawing linked with its writers held off is not decoded into the
-  // room before it is shown: the store decodes it from the drawing after
-  // (its fill). Only the records the load and its redraw read one by one
-  // are decoded here (the last one, the moves of the sheet and of the
-  // tool, those drawn from the library); the others are decoded a block at
-  // a time into memory of each thread's own, for the tool count.
-  if (heldOff && !linked) in.LetWritersIn();
-  const bool deferred = linked && heldOff;
-  if (deferred) out.DecodedAtLoad.assign(static_cast<std::size_t>(count), 0);
   // The boxes and marks go to the store, which keeps them for every record
   // written after: room is left for the drawing to grow (room never used
   // takes no memory), so that the first records added do not copy them.
@@ -338,8 +281,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   out.Marks.reserve(room);
   // The blocks from record 2 on, shared out among several threads: each
   // takes the next block of its stretch (BlockShares), so that they all end
-  // together, and reads, converts and writes it (a short read leaves zeros,
-  // as a read past the end of the file does).
+  // together, and reads, converts and writes it. A short read (the file cut
+  // meanwhile) stops the reads: the drawing is read again.
   const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
   BlockShares shares(blocks, threads);
@@ -372,10 +315,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     workfiles::RecordKinds Kinds;
   };
   std::vector<BlockTypes> blockTypes(blocks);
-  // The blocks that changed no byte, left unwritten while the new file is
-  // the drawing under a second name.
-  std::vector<std::uint8_t> unwritten(blocks, 0);
-  std::atomic<bool> failed{false};
+  std::atomic<bool> failed{false}, moved{false};
   // A write waits for another thread's write of the file (spinning on its
   // lock): where the file is being written, a block's write is left until
   // the thread has read and decoded its next block into a second buffer,
@@ -385,10 +325,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // On the drawing threads, the caller's among them: started once, they
   // take their work at once, where a thread started for it may wait a
   // while before it first runs.
-  const auto& holdTools = DrawingFileHooks.HoldToolBlock;
   platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int thread) {
     std::vector<std::uint8_t> buffers[2];
-    std::vector<core::EntityRecord> scratch(deferred ? static_cast<std::size_t>(kConvertRecords) : 0);
     buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
     // A block's write, and the write left waiting.
     struct Write {
@@ -398,10 +336,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     Write left;
     bool leftWaiting = false;
     const auto put = [&](const Write& w) {
-      if (linked && !leaveLink()) {
-        failed = true;
-        return;
-      }
       if (!file.WriteAt(static_cast<long long>(w.First - 1) * core::kEntityRecordSize, w.Bytes,
                         static_cast<std::size_t>(w.Count) * kSize))
         failed = true;
@@ -424,7 +358,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       return false;
     };
     int use = 0;
-    for (std::size_t k = 0; !failed && shares.Next(static_cast<unsigned>(thread), k);) {
+    for (std::size_t k = 0; !failed && !moved && shares.Next(static_cast<unsigned>(thread), k);) {
       std::vector<std::uint8_t>& block = buffers[use];
       if (block.empty()) block.resize(buffers[0].size());
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
@@ -436,13 +370,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         failed = true;
         break;
       }
-      std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
+      if (got != static_cast<long long>(size)) {
+        moved = true;
+        break;
+      }
       const std::size_t fresh = std::max(static_cast<std::size_t>(first - 1), held);
       const std::size_t end = static_cast<std::size_t>(first - 1 + n);
-      if (end > fresh && !deferred)
-        platform::PopulatePages(&decoded[fresh], (end - fresh) * sizeof(core::EntityRecord));
-      const bool changed = ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged) ||
-                           got != static_cast<long long>(size);
+      if (end > fresh) platform::PopulatePages(&decoded[fresh], (end - fresh) * sizeof(core::EntityRecord));
+      ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
       BlockTypes& these = blockTypes[k];
       for (long j = 0; j < n; ++j) {
         const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
@@ -457,46 +392,30 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
           these.Other = true;
           if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
         }
-        const std::size_t at = static_cast<std::size_t>(first - 1 + j);
-        core::ReadRecordBox(bytes, out.Boxes[at]);
-        if (!deferred) {
-          core::ReadEntity(bytes, decoded[at]);
-        } else {
-          core::EntityRecord& r = scratch[static_cast<std::size_t>(j)];
-          core::ReadEntity(bytes, r);
-          if (type == core::TypeMove || type == core::TypeFlipRotate || type == core::TypeReposition ||
-              workfiles::RecordKinds::FromLibrary(out.Boxes[at]) || at + 1 == static_cast<std::size_t>(count)) {
-            decoded[at] = r;
-            out.DecodedAtLoad[at] = 1;
-          }
-        }
-        these.Kinds.Take(out.Boxes[at]);
+        core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
+        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
+        these.Kinds.Take(out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
       these.Bounds.Take(&out.Boxes[static_cast<std::size_t>(first - 1)], static_cast<std::size_t>(n));
-      if (countTools) {
-        countTools(k, deferred ? scratch.data() : &decoded[static_cast<std::size_t>(first - 1)],
-                   static_cast<std::int32_t>(first), static_cast<std::int32_t>(n));
-        // The count points into this thread's memory, which the next block
-        // takes: what it points at is copied now.
-        if (deferred && holdTools) holdTools(k);
-      }
+      if (countTools)
+        countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
+                   static_cast<std::int32_t>(n));
       // The write left waiting from the block before goes first: its
       // buffer is the other one.
       if (leftWaiting) {
         putWaiting(left);
         leftWaiting = false;
       }
-      if (!changed && linked) {
-        unwritten[k] = 1;
-        continue;
-      }
       if (!writeBlock(block.data(), first, n)) use = 1 - use;
     }
     if (leftWaiting && !failed) putWaiting(left);
   });
   if (DrawingFileHooks.EndToolCount) DrawingFileHooks.EndToolCount();
-  if (failed) return false;
+  if (failed) return Conversion::Failed;
+  // Every record read from the version of the file whose header was read.
+  if (moved || !SameVersion(in.Version(), asHeaderRead)) return Conversion::Moved;
+  in.Close();
   // The records keep their places when none is dropped and the bend lines
   // lead already; the Move records are then those noted.
   bool dropped = false, bendsLead = true, otherSeen = false;
@@ -507,7 +426,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     bendsLead = bendsLead && !these.BendAfterOther && !(these.Bend && otherSeen);
     otherSeen = otherSeen || these.Other;
   }
-  if (sheetMoves > kMostSheetMoves) return false;
+  if (sheetMoves > kMostSheetMoves) return Conversion::Failed;
   const bool inPlace = !dropped && bendsLead;
   std::vector<std::size_t> order;  // the new order of the records 2 on, when it changes
   if (inPlace) {
@@ -526,6 +445,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       const std::int16_t type = out.Boxes[i].Type;
       if (type == core::TypeHeader || !IsKeptEntityType(type)) {
         out.Renumbering.Drop(static_cast<long>(i) + 1);
+        ++out.Unread;
         continue;
       }
       (type == core::TypeBendLine ? bends : others).push_back(i);
@@ -540,97 +460,28 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   }
   header.RecordCount = static_cast<std::int32_t>(out.Count);
   const std::vector<std::uint8_t> first = core::EntityToBytes(header);
-  // Records put in a new order are written: the second name goes.
-  if (linked && !inPlace && !leaveLink()) return false;
-  // A file of its own made part way: the blocks left unwritten before hold
-  // the drawing's bytes unchanged, and are copied from it while it is as the
-  // load read it. Where another program wrote it meanwhile (before the copy
-  // or while it was made), they are written from the records decoded, which
-  // are what was read: the file holds the records the session shows.
-  // Where the drawing is written after all (a block changed, the second
-  // name let go), the records left to the store are decoded now, from the
-  // drawing as read (its writers still held off) and converted as the load
-  // converted it: the blocks left unwritten may be written from them.
-  if (deferred && !linked) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> unread{false};
-    platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int) {
-      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kConvertRecords) * kSize);
-      for (std::size_t k = next++; k < blocks; k = next++) {
-        const long firstOf = 2 + static_cast<long>(k) * kConvertRecords;
-        const long records = std::min(kConvertRecords, count - firstOf + 1);
-        const std::size_t n = static_cast<std::size_t>(records) * kSize;
-        if (in.ReadAt(static_cast<long long>(firstOf - 1) * core::kEntityRecordSize, bytes.data(), n) !=
-            static_cast<long long>(n)) {
-          unread = true;
-          return;
-        }
-        // Converted as the blocks written were.
-        ConvertBlock(bytes.data(), static_cast<std::size_t>(records), quadrantChanged);
-        platform::PopulatePages(&decoded[static_cast<std::size_t>(firstOf - 1)],
-                                static_cast<std::size_t>(records) * sizeof(core::EntityRecord));
-        for (long j = 0; j < records; ++j)
-          core::ReadEntity(bytes.data() + static_cast<std::size_t>(j) * kSize,
-                           decoded[static_cast<std::size_t>(firstOf - 1 + j)]);
-      }
-    });
-    if (unread) return false;
-  }
-  if (!linked && std::find(unwritten.begin(), unwritten.end(), 1) != unwritten.end()) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kConvertRecords) * kSize);
-    const auto putBlocks = [&](bool copied) {
-      for (std::size_t k = 0; k < blocks; ++k) {
-        if (!unwritten[k]) continue;
-        const long firstOf = 2 + static_cast<long>(k) * kConvertRecords;
-        const long records = std::min(kConvertRecords, count - firstOf + 1);
-        const std::size_t n = static_cast<std::size_t>(records) * kSize;
-        const long long at = static_cast<long long>(firstOf - 1) * core::kEntityRecordSize;
-        if (copied) {
-          if (in.ReadAt(at, bytes.data(), n) != static_cast<long long>(n)) return false;
-        } else {
-          for (long j = 0; j < records; ++j)
-            core::WriteEntity(decoded[static_cast<std::size_t>(firstOf - 1 + j)],
-                              bytes.data() + static_cast<std::size_t>(j) * kSize);
-        }
-        if (!file.WriteAt(at, bytes.data(), n)) return false;
-      }
-      return true;
-    };
-    const bool copy = readAsItIs();
-    if (!putBlocks(copy) || (copy && !readAsItIs() && !putBlocks(false))) return false;
-  }
-  out.Linked = linked;
-  out.LinkedVersion = asRead;
-  // The drawing shown before its records are all decoded: the store takes
-  // it with its writers held off, to decode the rest from it.
-  out.Deferred = deferred && linked && inPlace;
-  if (out.Deferred) {
-    out.DecodedAtLoad[0] = 1;
-    out.Held.Swap(in);
-  }
-  in.Close();
   if (inPlace) {
-    // The drawing's own header is the one written (MayLinkDrawing) where
-    // the file is the drawing.
-    const bool ok = linked || file.WriteAt(0, first.data(), first.size());
+    const bool ok = file.WriteAt(0, first.data(), first.size());
     file.Close();
     core::ReadEntity(first.data(), decoded[0]);
     core::ReadRecordBox(first.data(), out.Boxes[0]);
     out.Decoded = static_cast<std::size_t>(count);
-    return ok && platform::FileSize(to) == static_cast<long long>(count) * core::kEntityRecordSize;
+    return ok && platform::FileSize(to) == static_cast<long long>(count) * core::kEntityRecordSize ? Conversion::Done
+                                                                                               : Conversion::Failed;
   }
   // In the new order, the header first. The records decoded in their old
   // places are let go first (they are read from the new file again), so
   // that no more than the two copies of the bytes are held at once.
   workfiles::RecordRoom().swap(decoded);
   std::vector<std::uint8_t> written(static_cast<std::size_t>(count) * kSize);
-  if (file.ReadAt(0, written.data(), written.size()) != static_cast<long long>(written.size())) return false;
+  if (file.ReadAt(0, written.data(), written.size()) != static_cast<long long>(written.size()))
+    return Conversion::Failed;
   file.Close();
   std::vector<std::uint8_t> records(static_cast<std::size_t>(out.Count) * kSize);
   std::memcpy(records.data(), first.data(), kSize);
   for (std::size_t k = 0; k < order.size(); ++k)
     std::memcpy(records.data() + (k + 1) * kSize, written.data() + order[k] * kSize, kSize);
-  return WriteDrawingBytes(to, records);
+  return WriteDrawingBytes(to, records) ? Conversion::Done : Conversion::Failed;
 }
 
 // One empty line, the notes of a drawing that has none, written at `path`.
@@ -729,11 +580,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
                                       converted.Boxes, converted.Marks, &converted.BoxBounds,
-                                      converted.Linked ? &converted.LinkedVersion : nullptr, &converted.Kinds,
-                                      converted.Deferred ? &converted.Held : nullptr,
-                                      converted.Deferred ? &converted.DecodedAtLoad : nullptr);
-      // A drawing held that the store did not take lets its writers in.
-      converted.Held.Close();
+                                      &converted.Kinds);
       converted.Room = {};  // what the store held in its place
       // The store's boxes and marks of the drawing before, in their place.
       KeepSpareRoom(converted.Boxes);
@@ -748,29 +595,13 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
 
 // The load stands: what was kept of the drawing goes, then the take-over
 // journal. Its work file stays as the next load's scratch drawing file,
-// written over then rather than freed now and made anew; one that has
-// another name then (the base of the session it began, or a user's own
-// link) is never written over there.
+// written over then rather than freed now and made anew.
 void DropKept(const std::string& scratch, TakenOver& taken) {
   const std::string kept = WorkFileAside(taken.Kept);
   const std::string aside = kept.empty() ? kept : platform::ResolvePath(kept);
   if (!aside.empty() && !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
-    platform::DeleteFileFreeingLater(aside);
+    platform::DeleteFile(aside);
   DropKeptDrawing(taken.Kept);
-}
-
-// How often the event loop looks whether the work file's copy made aside
-// is ready to take the place of the drawing it was loaded as.
-constexpr int kLeaveDrawingCheckMs = 20;
-
-// Looks from the event loop, a little at a time and never waiting, until
-// the work file and the session's base no longer share a file with the
-// drawing loaded, nor with each other, so that no outside change of the
-// drawing reaches the session.
-void LeaveLoadedDrawingSoon() {
-  platform::CallLater(kLeaveDrawingCheckMs, [] {
-    if (!WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/false)) LeaveLoadedDrawingSoon();
-  });
 }
 
 void LoadError() {
@@ -815,20 +646,31 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // them: ".." or a path never leads out of the machine's job folders.
   core::EntityRecord header;
   long count = 0;
-  if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name)) ||
-      !ReadDrawingHeader(jobPath + ".drw", header, count)) {
+  bool quadrantChanged = false;
+  // The records the header counts that the file does not hold.
+  long missing = 0;
+  // The drawing's header, and the version of the file it was read from.
+  // A drawing reached through a symbolic link is read through it.
+  platform::FileVersion asHeaderRead;
+  const auto readHeader = [&] {
+    asHeaderRead = platform::VersionOfPath(platform::ResolvePath(jobPath + ".drw"));
+    if (!ReadDrawingHeader(jobPath + ".drw", header, count)) return false;
+    missing = std::max(0L, static_cast<long>(header.RecordCount) - count);
+    if (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) {
+      // An older drawing kept the quadrant code in CompSide: the header is
+      // corrected in the work file, which takes it; the user's drawing is
+      // only read.
+      header.EndComp = 1;
+      header.CompSide = 0;
+    }
+    quadrantChanged = header.EndComp != Machine.Quadrant;
+    header.EndComp = Machine.Quadrant;
+    return true;
+  };
+  if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name)) || !readHeader()) {
     LoadError();
     return false;
   }
-  if (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) {
-    // An older drawing kept the quadrant code in CompSide: the header is
-    // corrected in the work file, which takes it; the user's drawing is
-    // only read.
-    header.EndComp = 1;
-    header.CompSide = 0;
-  }
-  const bool quadrantChanged = header.EndComp != Machine.Quadrant;
-  header.EndComp = Machine.Quadrant;
 
   // The snap files built aside for the drawing this one replaces would be
   // thrown away: their build stops, leaving the processors to the load.
@@ -842,12 +684,21 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // A scratch drawing file kept is written over; the rest goes.
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
-  // The base of the new session (its restore copy) is written once the
-  // work file holds the drawing (StartDrawingSession), as the work file
-  // under a second name where the drawing is large: the records are
-  // written once while the user waits.
-  const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
-                  CopyCompanions(jobPath, scratch, converted);
+  // The base of the new session (its restore copy) is copied from the work
+  // file once that holds the drawing (StartDrawingSession). A drawing
+  // written by another program while it is read is read again, from its
+  // header on; one that keeps changing is not loaded.
+  Conversion conversion = Conversion::Moved;
+  for (int tries = 0; conversion == Conversion::Moved && tries < kLoadTries; ++tries) {
+    if (tries > 0) {
+      converted.Clear();
+      if (!readHeader()) break;
+    }
+    conversion = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", asHeaderRead,
+                                converted);
+  }
+  converted.Unread += missing;
+  const bool ok = conversion == Conversion::Done && CopyCompanions(jobPath, scratch, converted);
   const bool takenOver = ok && TakeOver(scratch, converted, taken);
   // The room lent comes back where the store did not take it (a load that
   // failed, or one whose records were put in a new order).
@@ -858,19 +709,14 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     LoadError();
     return false;
   }
-  // The records the store decodes after the drawing is shown are decoded
-  // once the window's paints have run: the user waits for the paint, not
-  // for them (whatever reads them first waits for them).
-  if (WorkFiles.Main.RecordsFilling()) platform::CallWhenPainted([] { WorkFiles.Main.StartFill(); });
   // A write of the loaded drawing that fails from here on (a Move joined to
   // the record before it, a tooling reference reset) takes the load back.
   const unsigned long failedWrites = WorkFiles.Main.FailedWrites();
 
   // The drawing is in: the state of the new drawing. The checks and the
   // redraw that follow read every record: they are decoded at once, on
-  // several threads, unless the store decodes them after the drawing is
-  // shown (the records the checks read are decoded already).
-  if (!WorkFiles.Main.RecordsFilling()) WorkFiles.Main.DecodeAll();
+  // several threads.
+  WorkFiles.Main.DecodeAll();
   // The records decoded as they were converted stand in the store as they
   // were counted.
   if (converted.Decoded > 0 && DrawingFileHooks.ToolCountTaken)
@@ -957,8 +803,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   TellMissingLibraryShapes(missingShapes);
-  // The work file that is the drawing under a second name leaves it, with
-  // the session's base, as soon as their copy made aside is ready.
-  if (converted.Linked) LeaveLoadedDrawingSoon();
+  // The records the load could not take are told: the drawing shown holds
+  // the others, and its count is theirs.
+  if (converted.Unread > 0)
+    WarnFiles(std::to_string(converted.Unread) +
+              (converted.Unread == 1 ? " Record Could Not Be Read !" : " Records Could Not Be Read !"));
   return true;
 }

@@ -33,9 +33,6 @@ struct DrawingFileHookSet {
   std::function<void(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count)>
       CountToolBlock;
   std::function<void()> EndToolCount;
-  // What block `block`'s count points at copied at once, on its thread: for
-  // records decoded into memory that the next block's use again.
-  std::function<void(std::size_t block)> HoldToolBlock;
   std::function<void(std::int32_t records)> ToolCountTaken;
   std::function<void()> BuildSnapFiles;  // the main window, both point files
   // Stops the build aside of the snap files of the drawing a load is about

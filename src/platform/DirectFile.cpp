@@ -3,9 +3,6 @@
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <pthread.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,12 +57,6 @@ int LinkCountOfPath(const std::string& path) {
   return static_cast<int>(st.st_nlink);
 }
 
-bool IsOwnWritableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & S_IWUSR) != 0;
-}
-
 DirectFile::~DirectFile() { Close(); }
 
 bool DirectFile::Open(const std::string& hostPath) {
@@ -83,76 +74,6 @@ bool DirectFile::OpenForReading(const std::string& hostPath) {
 void DirectFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-namespace {
-// Written to by the signal the system sends when a writer knocks at a file
-// whose writers are held off; an eventfd, as write is safe in a signal
-// handler.
-int writerKnock = -1;
-void KnockedAt(int) {
-  const std::uint64_t one = 1;
-  if (writerKnock >= 0) (void)!::write(writerKnock, &one, sizeof one);
-}
-void ListenForKnocks() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    writerKnock = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    struct sigaction action {};
-    action.sa_handler = KnockedAt;
-    sigemptyset(&action.sa_mask);
-    // Calls cut short by the signal (reads and waits of other threads) go
-    // on as if none had come.
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGIO, &action, nullptr);
-  });
-}
-}  // namespace
-
-int WriterKnockHandle() {
-  ListenForKnocks();
-  return writerKnock;
-}
-
-void ClearWriterKnock() {
-  ListenForKnocks();
-  std::uint64_t count = 0;
-  while (::read(writerKnock, &count, sizeof count) > 0) {
-  }
-}
-
-GoOrKnock::GoOrKnock() : go_(::eventfd(0, EFD_CLOEXEC)) { ListenForKnocks(); }
-
-GoOrKnock::~GoOrKnock() {
-  if (go_ >= 0) ::close(go_);
-}
-
-void GoOrKnock::Go() {
-  const std::uint64_t one = 1;
-  if (go_ >= 0) (void)!::write(go_, &one, sizeof one);
-}
-
-void GoOrKnock::Wait() {
-  // Without the handles there is nothing to wait on: the caller goes on.
-  if (go_ < 0 || writerKnock < 0) return;
-  pollfd ends[2] = {{go_, POLLIN, 0}, {writerKnock, POLLIN, 0}};
-  while (::poll(ends, 2, -1) < 0 && errno == EINTR) {
-  }
-}
-
-bool DirectFile::HoldOffWriters() {
-  if (fd_ < 0) return false;
-  // The signal's default would end the program: it is heard before any
-  // lease is asked for.
-  ListenForKnocks();
-  if (writerKnock < 0) return false;
-  const int mode = ::fcntl(fd_, F_GETFL);
-  if (mode < 0 || (mode & O_ACCMODE) != O_RDONLY) return false;
-  return ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0;
-}
-
-void DirectFile::LetWritersIn() {
-  if (fd_ >= 0) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
 }
 
 bool DirectFile::ReadAll(std::vector<std::uint8_t>& bytes) {
@@ -347,87 +268,6 @@ FileVersion DirectFile::Version() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
   return VersionOf(st);
-}
-
-struct FileCopyAside::Job {
-  DirectFile From;
-  std::thread Thread;
-  bool Ok = false;  // read once Thread is joined
-  std::atomic<bool> Done{false};  // set by the copy as it ends
-};
-
-namespace {
-
-// The threads of the copies made aside that have not been joined yet. A
-// child process (a test's kill part-way) gets none of them: each ends
-// before a fork, so that none is stopped in the child anywhere in its work
-// (a memory allocator's lock held would be held there for good).
-struct CopiesAside {
-  std::mutex Lock;
-  std::vector<std::thread*> Threads;
-};
-
-void JoinCopiesAside();
-
-CopiesAside& Copies() {
-  static CopiesAside* copies = [] {
-    auto* c = new CopiesAside;  // never destroyed: a copy may run as the program ends
-    ::pthread_atfork(JoinCopiesAside, nullptr, nullptr);
-    return c;
-  }();
-  return *copies;
-}
-
-void JoinCopiesAside() {
-  CopiesAside& copies = Copies();
-  const std::lock_guard<std::mutex> lock(copies.Lock);
-  for (std::thread* t : copies.Threads)
-    if (t->joinable()) t->join();
-}
-
-}  // namespace
-
-FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::string& targetHostPath, long long size)
-    : job_(new Job), target_(targetHostPath) {
-  // The file is opened here, so that the copy is of the file there now.
-  if (size < 0 || !job_->From.OpenForReading(sourceHostPath)) return;
-  source_ = job_->From.Identity();
-  source_.Size = size;
-  Job* job = job_.get();
-  const auto copy = [job, target = target_, size] {
-    detail::writesUncounted = true;
-    DirectFile to;
-    bool ok = DeleteFile(target) && to.Open(target);
-    ok = ok && job->From.CopyTo(to, size);
-    job->Ok = ok;
-    job->Done.store(true, std::memory_order_release);
-  };
-  CopiesAside& copies = Copies();
-  const std::lock_guard<std::mutex> lock(copies.Lock);
-  try {
-    job_->Thread = std::thread(copy);
-    copies.Threads.push_back(&job_->Thread);
-  } catch (const std::system_error&) {
-    // No thread to be had: no copy, which whoever waits makes.
-  }
-}
-
-FileCopyAside::~FileCopyAside() {
-  Wait();
-  CopiesAside& copies = Copies();
-  const std::lock_guard<std::mutex> lock(copies.Lock);
-  std::erase(copies.Threads, &job_->Thread);
-}
-
-bool FileCopyAside::Ended() const {
-  return !job_->Thread.joinable() || job_->Done.load(std::memory_order_acquire);
-}
-
-bool FileCopyAside::Wait() {
-  CopiesAside& copies = Copies();
-  const std::lock_guard<std::mutex> lock(copies.Lock);
-  if (job_->Thread.joinable()) job_->Thread.join();
-  return job_->Ok;
 }
 
 }  // namespace platform

@@ -45,11 +45,6 @@ struct FileVersion {
 FileVersion VersionOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
-// True when the file at a host path is a regular file of this process's
-// own user that its owner may write: one whose second name a program's own
-// writes could come to, were they not kept from it, and so one that may be
-// given such a name at all.
-bool IsOwnWritableFile(const std::string& path);
 
 
 // Bytes of a file seen in place, in the system's cache of the file (no
@@ -126,75 +121,8 @@ class DirectFile {
   // they cannot be.
   bool SyncData();
 
-  // Holds every other writer off the file (a read lease): from here on an
-  // open of the file for writing, or a cut of it, by any program (this one
-  // among them) waits until the lease goes (LetWritersIn, or the file
-  // closed), and the program is told at once (WriterKnockHandle). Only for
-  // a file open for reading alone and open for writing nowhere: false where
-  // it cannot be had (a writer holds the file open, a file system without
-  // leases, a file of another user), nothing changed then.
-  bool HoldOffWriters();
-  void LetWritersIn();
-  // The open files of the two exchanged (a file handed on, a lease with it).
-  void Swap(DirectFile& o) noexcept {
-    const int fd = fd_;
-    fd_ = o.fd_;
-    o.fd_ = fd;
-  }
-
  private:
   int fd_ = -1;
-};
-
-// A handle (a file descriptor, for poll) that becomes readable when a
-// writer asks for a file whose writers are held off (HoldOffWriters), so
-// that the thread that is to let them in can do so soon; ClearWriterKnock
-// makes it unreadable again.
-int WriterKnockHandle();
-void ClearWriterKnock();
-
-// A wait of one thread that ends when another tells it to go on (Go), or
-// when a writer knocks at a file whose writers are held off.
-class GoOrKnock {
- public:
-  GoOrKnock();
-  ~GoOrKnock();
-  GoOrKnock(const GoOrKnock&) = delete;
-  GoOrKnock& operator=(const GoOrKnock&) = delete;
-  void Go();
-  void Wait();
-
- private:
-  int go_ = -1;
-};
-
-// A copy of the first `size` bytes of a file into a new file (one at the
-// target path deleted first), made on a thread of its own while the caller
-// goes on. The source is the file at its path when the copy is started,
-// whatever is renamed over that path after. A write fault a test arms
-// neither counts nor fails its writes: a copy that fails is told by Wait,
-// and whoever waits makes it again with writes of its own.
-class FileCopyAside {
- public:
-  FileCopyAside(const std::string& sourceHostPath, const std::string& targetHostPath, long long size);
-  ~FileCopyAside();  // waits for the copy
-  FileCopyAside(const FileCopyAside&) = delete;
-  FileCopyAside& operator=(const FileCopyAside&) = delete;
-
-  // Waits for the copy; true when the target holds the `size` bytes.
-  bool Wait();
-  // True when the copy has ended (Wait then returns at once).
-  bool Ended() const;
-  // The file copied (its identity when the copy was started, with the
-  // size copied); Size -1 when it could not be opened.
-  const FileIdentity& Source() const { return source_; }
-  const std::string& Target() const { return target_; }
-
- private:
-  struct Job;
-  std::unique_ptr<Job> job_;
-  FileIdentity source_;
-  std::string target_;
 };
 
 }  // namespace platform

@@ -749,7 +749,6 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return RenameOver(source, target);
 }
 
-bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) { return RenameFile(from, to); }
 
 bool ExchangeFiles(const std::string& a, const std::string& b) {
   const std::string first = ResolvePath(a), second = ResolvePath(b);
@@ -765,7 +764,6 @@ bool ExchangeFiles(const std::string& a, const std::string& b) {
 #endif
 }
 
-bool DeleteFileFreeingLater(const std::string& path) { return DeleteFile(path); }
 
 void WaitForReplacedFilesFreed() {
   Removals& state = RemovalState();

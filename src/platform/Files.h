@@ -36,14 +36,10 @@ bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 // as DeleteFile removes one: the call neither frees its blocks nor waits
 // for the new file's data to reach the disk.
 bool RenameFile(const std::string& from, const std::string& to);
-// As RenameFile (the replaced file's room is given back after the call).
-bool RenameFileFreeingReplaced(const std::string& from, const std::string& to);
 // Exchanges two regular files in one step: each name then names the file
 // the other named, and each names a whole file at every moment. False,
 // with both as they were, where the system cannot (the caller renames).
 bool ExchangeFiles(const std::string& a, const std::string& b);
-// As DeleteFile: for whole copies of a drawing dropped on the user's path.
-bool DeleteFileFreeingLater(const std::string& path);
 // Waits until every file set aside for removal (see DeleteFile) is
 // removed, and the folders ClearSetAsideFiles named are cleared. No
 // command waits for it: the names are gone at once, and a file made under
@@ -324,8 +320,7 @@ long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty
 // while the k-th is not reached.
 std::string FailedWrite();
-// Keeps the writes of the calling thread off the armed count, as those of a
-// copy made aside are: for a thread that brings the program's own files up
+// Keeps the writes of the calling thread off the armed count: for a thread that brings the program's own files up
 // to date after a command has ended, whose failure no command reports.
 void KeepThreadWritesUncounted();
 

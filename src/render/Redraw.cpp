@@ -221,10 +221,6 @@ struct PassScan {
   ScanList<std::uint8_t> Kinds;
   std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
-  // Taken while the store was filling its records (see
-  // RecordStore::OpenDecoded): those not decoded yet are null here, drawn
-  // from the file's bytes, and the scan is taken again once they are in.
-  bool Streamed = false;
   // The sheet transform the records give.
   bool HeaderRead = false;
   double SheetX = 0, SheetY = 0;
@@ -297,11 +293,7 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
     for (std::int32_t n = 2; n <= count; ++n) TakeRecord(scan, n, reconnect);
     return;
   }
-  // While the store fills the records a load left it, they are not waited
-  // for: those not decoded yet are drawn from the file's bytes.
-  const bool streamed = store->RecordsFilling();
-  if (!streamed) store->DecodeAll();
-  scan.Streamed = streamed;
+  store->DecodeAll();
   // Decoding them all may have made room for more, which moves them: the
   // header's place is taken again.
   scan.Records[0] = &store->Record(1);
@@ -319,9 +311,7 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
     std::int32_t others = 0;
     for (std::int32_t n = first; n < last; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
-      scan.Records[i] = n <= inRun                   ? run + (n - 1)
-                        : !streamed || store->IsDecoded(n) ? &store->Record(n)
-                                                           : nullptr;
+      scan.Records[i] = n <= inRun ? run + (n - 1) : &store->Record(n);
       const core::RecordBox box = i < kept.size() ? kept[i] : core::RecordBox{};
       scan.Boxes[i] = {box.Low.X, box.Low.Y, box.High.X, box.High.Y};
       scan.Kinds[i] = KindsOf(box.Type, box.ToolLetter == 'U', reconnect);
@@ -383,8 +373,7 @@ void ScanSheetTransform(PassScan& scan) {
 // be made whole.
 bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const EntityRecord* header, std::int32_t count,
                 std::int16_t reconnect) {
-  if (scan.Store != &store || scan.Count < 1 || scan.Records.empty() || (scan.Streamed && store.RecordsFilling()))
-    return false;
+  if (scan.Store != &store || scan.Count < 1 || scan.Records.empty()) return false;
   // Only a move is drawn otherwise where the pass joins forced moves: the
   // moves are told again for the pass as it is now (the records are as
   // the scan read them; those written since are read again below).
@@ -398,11 +387,9 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
     }
     scan.Reconnect = reconnect;
   }
-  // The decoded records moved (the store made room for more), or were not
-  // all held when the scan was taken (the store's fill is done since): the
-  // places of the records kept are taken again below.
-  const bool moved = scan.Records[0] != header || scan.Streamed;
-  scan.Streamed = false;
+  // The decoded records moved (the store made room for more): the places
+  // of the records kept are taken again below.
+  const bool moved = scan.Records[0] != header;
   std::vector<std::pair<long, long>>& spans = scanSpans;
   if (!store.WritesSince(scan.Changes, spans, /*marks=*/false)) return false;
   // Records past the shorter of the two counts changed too.
@@ -490,7 +477,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
   PassScan& scan = passScan;
   if (store != nullptr && scan.Store == store && scan.Changes == store->Changes() && scan.Count == count &&
-      scan.Reconnect == reconnect && (!scan.Streamed || store->RecordsFilling()))
+      scan.Reconnect == reconnect)
     return scan;
   if (store != nullptr && UpdateScan(scan, *store, header, count, reconnect)) return scan;
   const long rebuilds = scan.Rebuilds, updates = scan.Updates, reread = scan.RecordsReread;
@@ -592,33 +579,6 @@ bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t
 // all over it, so that without this the first read of each record waits
 // on the memory. Nothing is read by this.
 constexpr std::int32_t kRecordsFetchedAhead = 4;
-// Records the store is still filling, decoded from the file's bytes read
-// a piece at a time (on the thread that draws them).
-class StreamedPiece {
- public:
-  // Record n (of count) decoded, valid until the next call; the store's
-  // own once its fill is done; null where it cannot be read.
-  const EntityRecord* Record(const workfiles::RecordStore& store, std::int32_t n, std::int32_t count) {
-    if (n < first_ || n >= first_ + held_) {
-      first_ = n;
-      held_ = std::min<std::int32_t>(kRecords, count - n + 1);
-      bytes_.resize(static_cast<std::size_t>(kRecords) * core::kEntityRecordSize);
-      if (held_ < 1 || !store.ReadFillingBytes(n, held_, bytes_.data())) {
-        held_ = 0;
-        return store.RecordFilled(n);
-      }
-    }
-    core::ReadEntity(bytes_.data() + static_cast<std::size_t>(n - first_) * core::kEntityRecordSize, record_);
-    return &record_;
-  }
-
- private:
-  static constexpr std::int32_t kRecords = 64;
-  std::vector<std::uint8_t> bytes_;
-  std::int32_t first_ = 0, held_ = 0;
-  EntityRecord record_;
-};
-
 void FetchRecordAhead(const EntityRecord* record) {
   if (record == nullptr) return;
   const char* bytes = reinterpret_cast<const char*>(record);
@@ -652,18 +612,14 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
     // stretches.
     const std::int32_t first = static_cast<std::int32_t>(static_cast<long long>(tried) * k / stretches);
     const std::int32_t last = static_cast<std::int32_t>(static_cast<long long>(tried) * (k + 1) / stretches);
-    StreamedPiece piece;
     for (std::int32_t t = first; t < last; ++t) {
       const std::int32_t n = numberOf(t);
       if (t + kRecordsFetchedAhead < last)
         FetchRecordAhead(records[static_cast<std::size_t>(numberOf(t + kRecordsFetchedAhead) - 1)]);
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
       if (!culls || shown.SurelyShows(box[0], box[1], box[2], box[3]) ||
-          IsToolBoxInView(box[0], box[1], box[2], box[3], map)) {
-        const EntityRecord* record = records[static_cast<std::size_t>(n - 1)];
-        if (record == nullptr) record = piece.Record(*scan.Store, n, count);
-        if (record != nullptr) DrawEntityInView(CanvasWindow::Main, n, *record, kDrawNormal);
-      }
+          IsToolBoxInView(box[0], box[1], box[2], box[3], map))
+        DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
     }
   });
 }

@@ -742,20 +742,6 @@ void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std:
   CountRecords([&](std::int32_t n) { return records + (n - first); }, first, first + count, 0, s);
 }
 
-namespace {
-// True when block `block` of the count points at its copies already.
-bool BlockCountHeld(const LoadedToolCount& c, std::size_t block) {
-  const StretchCount& s = c.Blocks[block];
-  const std::vector<core::ToolingBlock>& held = c.HeldBlocks[block];
-  return !s.Blocks.empty() && !held.empty() && s.Blocks.front().Block == held.data();
-}
-}  // namespace
-
-void HoldLoadedBlock(std::size_t block) {
-  LoadedToolCount& c = loadedCount;
-  if (block < c.Blocks.size() && !c.Taken) HoldBlockCount(c, block);
-}
-
 void HoldLoadedToolCount() {
   // The count points into the records given, which the store may move:
   // what it points at is copied. On the loading thread, once all blocks
@@ -765,8 +751,7 @@ void HoldLoadedToolCount() {
   // meanwhile).
   LoadedToolCount& c = loadedCount;
   if (c.Taken) return;
-  for (std::size_t k = 0; k < c.Blocks.size(); ++k)
-    if (!BlockCountHeld(c, k)) HoldBlockCount(c, k);
+  for (std::size_t k = 0; k < c.Blocks.size(); ++k) HoldBlockCount(c, k);
 }
 
 void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records) {

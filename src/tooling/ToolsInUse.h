@@ -82,8 +82,6 @@ void BuildToolsInUse();
 void StartLoadedToolCount(std::size_t blocks);
 void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count);
 void HoldLoadedToolCount();
-// Block `block`'s count held at once, on the thread that counted it.
-void HoldLoadedBlock(std::size_t block);
 void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records);
 // Counts one tooling block of `entity` into the list.
 void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& entity,

@@ -283,82 +283,7 @@ class RecordStore::FlagWriter {
 };
 
 void RecordStore::SettleAside() const {
-  if (fill_.Thread.joinable()) FinishFill();
-  SettleFlags();
-}
-
-void RecordStore::SettleFlags() const {
   if (flagWriter_) flagWriter_->Wait();
-}
-
-namespace {
-// The fill's thread: once let begin, the records of `count` not marked in
-// `decoded` are decoded into `room` from `file`, a block at a time, each
-// block's fresh pages asked for at once; `filled` marks those it decoded
-// (a block that cannot be read is left to be read when asked for).
-void FillRecords(platform::DirectFile& file, platform::GoOrKnock& wake, std::shared_mutex& reading, bool& done,
-                 const std::uint8_t* decoded, core::EntityRecord* room, std::size_t count, std::uint8_t* filled) {
-  wake.Wait();
-  constexpr std::size_t length = core::kEntityRecordSize;
-  std::vector<std::uint8_t> bytes(kBlockRecords * length);
-  for (std::size_t from = 0; from < count; from += kBlockRecords) {
-    const std::size_t n = std::min(kBlockRecords, count - from);
-    if (std::find(decoded + from, decoded + from + n, 0) == decoded + from + n) continue;
-    if (file.ReadAt(static_cast<long long>(from * length), bytes.data(), n * length) !=
-        static_cast<long long>(n * length))
-      continue;
-    platform::PopulatePages(room + from, n * sizeof(core::EntityRecord));
-    for (std::size_t j = 0; j < n; ++j) {
-      if (decoded[from + j]) continue;
-      core::ReadEntity(bytes.data() + j * length, room[from + j]);
-      filled[from + j] = 1;
-    }
-  }
-  // Done: the records are the room's; no read of the file held is under
-  // way when the writers are let in.
-  {
-    const std::unique_lock<std::shared_mutex> lock(reading);
-    done = true;
-  }
-  file.LetWritersIn();
-}
-}  // namespace
-
-void RecordStore::FinishFill() const {
-  fill_.Wake->Go();
-  fill_.Thread.join();
-  for (std::size_t i = 0; i < fill_.Filled.size() && i < isDecoded_.size(); ++i)
-    isDecoded_[i] = isDecoded_[i] | fill_.Filled[i];
-  fill_.Filled = {};
-  fill_.Wake.reset();
-  // The lease goes with the file.
-  fill_.File.Close();
-}
-
-void RecordStore::StartFill() {
-  if (fill_.Thread.joinable()) fill_.Wake->Go();
-}
-
-bool RecordStore::ReadFillingBytes(long first, long count, std::uint8_t* out) const {
-  if (!fill_.Thread.joinable() || first < 1 || count < 0) return false;
-  const std::size_t length = core::kEntityRecordSize;
-  const std::size_t at = static_cast<std::size_t>(first - 1) * length, size = static_cast<std::size_t>(count) * length;
-  if (at + size > size_) return false;
-  const std::shared_lock<std::shared_mutex> lock(fill_.Reading);
-  return !fill_.Done && fill_.File.ReadAt(static_cast<long long>(at), out, size) == static_cast<long long>(size);
-}
-
-bool RecordStore::FillDone() const {
-  if (!fill_.Thread.joinable()) return true;
-  const std::shared_lock<std::shared_mutex> lock(fill_.Reading);
-  return fill_.Done;
-}
-
-const core::EntityRecord* RecordStore::RecordFilled(long n) const {
-  if (!fill_.Thread.joinable() || n < 1 || static_cast<std::size_t>(n) > fill_.Filled.size() || !FillDone())
-    return nullptr;
-  const std::size_t i = static_cast<std::size_t>(n - 1);
-  return fill_.Filled[i] || isDecoded_[i] ? &decoded_[i] : nullptr;
 }
 
 RecordStore::RecordStore() = default;
@@ -376,7 +301,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
   // A capture goes on only over the file of its own path.
   if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   core::ReadEntity(ZeroRecord().data(), zero_);
-  if (!OpenFileForWriting()) return false;
+  if (!file_.Open(path_)) return false;
   return Reload();
 }
 
@@ -393,10 +318,8 @@ void RecordStore::Close() {
   }
   if (!capture_.Whole) EndCaptureQuietly();
   ApplyDeferredCut();
-  DropCopyAside();
   ReleaseOwnName();
   file_.Close();
-  loadedNoted_ = false;
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
   // and making fresh records costs more than decoding into those there are.
@@ -414,9 +337,7 @@ void RecordStore::Close() {
 }
 
 bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const {
-  // The bytes as the file holds them: flags written aside are waited for,
-  // a fill of the records is not (it only reads the file).
-  SettleFlags();
+  SettleAside();
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t at = first * length, want = count * length;
   std::size_t got = 0;
@@ -433,7 +354,7 @@ bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* o
 }
 
 const std::uint8_t* RecordStore::BlockRecord(std::size_t i) const {
-  SettleFlags();
+  SettleAside();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ == 0 || i < blockFirst_ || i >= blockFirst_ + blockCount_) {
     const std::size_t records = (size_ + length - 1) / length;
@@ -615,7 +536,6 @@ bool RecordStore::Reload() {
   }
   // A file with another name is made its own only when it is written (see
   // OwnFileBeforeWrite): a store that only reads it changes nothing.
-  if (file_.LinkCount() <= 1) DropCopyAside();
   identity_ = file_.Identity();
   identity_.Size = HeldFileSize();
   SummariseFile();
@@ -629,48 +549,10 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   // again is pushed to the disk when it is closed, and the copy would wait
   // for that.
   const std::string host = platform::ResolvePath(path);
-  // The file loaded, written by another program since: the copy is made of
-  // the records as they were loaded.
-  if (OutsideWritten()) return WriteHeldRecords(host);
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
   return file_.CopyTo(copy, static_cast<long long>(size_));
-}
-
-bool RecordStore::OutsideWritten() const {
-  if (!loadedNoted_ || !file_.IsOpen()) return false;
-  const platform::FileVersion now = file_.Version();
-  // Another file than the one loaded is not that file's writer's.
-  if (now.Identity.Device != loaded_.Identity.Device || now.Identity.Inode != loaded_.Identity.Inode) return false;
-  return !now.SameContentAs(loaded_);
-}
-
-bool RecordStore::WriteHeldRecords(const std::string& hostPath) const {
-  SettleAside();
-  const std::size_t length = static_cast<std::size_t>(std::max(length_, 0));
-  if (length != core::kEntityRecordSize || size_ % length != 0) return false;
-  const std::size_t count = size_ / length;
-  if (decoded_.size() < count || isDecoded_.size() < count ||
-      std::find(isDecoded_.begin(), isDecoded_.begin() + static_cast<std::ptrdiff_t>(count), 0) !=
-          isDecoded_.begin() + static_cast<std::ptrdiff_t>(count))
-    return false;
-  if (!platform::DeleteFile(hostPath)) return false;
-  platform::DirectFile out;
-  bool ok = out.Open(hostPath);
-  // A piece of records at a time, encoded as every write of the store
-  // encodes them.
-  constexpr std::size_t kPiece = 1024;
-  std::vector<std::uint8_t> bytes(std::min(count, kPiece) * length);
-  for (std::size_t first = 0; ok && first < count; first += kPiece) {
-    const std::size_t n = std::min(kPiece, count - first);
-    EncodeRecords(&decoded_[first], n, bytes.data());
-    ok = out.WriteAt(static_cast<long long>(first * length), bytes.data(), n * length);
-  }
-  ok = ok && out.Size() == static_cast<long long>(size_);
-  out.Close();
-  if (!ok) platform::DeleteFile(hostPath);
-  return ok;
 }
 
 namespace {
@@ -702,41 +584,14 @@ void ReleaseCopyName(std::string& held) {
 
 const std::string& RecordStore::OwnName() { return HoldCopyName(path_, ownName_); }
 
-const std::string& RecordStore::PairName() {
-  // Taken after the first, so that the two differ.
-  OwnName();
-  return HoldCopyName(path_, pairName_);
-}
-
-void RecordStore::ReleaseOwnName() {
-  ReleaseCopyName(ownName_);
-  ReleaseCopyName(pairName_);
-}
+void RecordStore::ReleaseOwnName() { ReleaseCopyName(ownName_); }
 
 bool RecordStore::MakeOwnFile() {
   SettleAside();
-  // A name the store did not give the file is left first, with the names
-  // the store gave: those keep a file the outside name does not reach.
-  if (OutsideNames() > 0) {
-    LeaveOutsideNames(/*wait=*/true);
-    if (file_.LinkCount() <= 1) return true;
-  }
   // The file is copied under a scratch name, which is renamed over the work
-  // file: a whole file stands under its name at every moment. A copy made
-  // aside of this very file, as it stands, serves as that copy.
+  // file: a whole file stands under its name at every moment.
   const std::string scratch = OwnName();
-  bool copied = false;
-  // The second copy was for names given that no longer share the file
-  // with an outside name: one copy serves.
-  DropPairAside();
-  if (copyAside_) {
-    const platform::FileIdentity held = FileAsHeld();
-    copied = copyAside_->Wait() && copyAside_->Source() == held && copyAside_->Target() == scratch &&
-             !OutsideWritten();
-    if (!copied) platform::DeleteFile(copyAside_->Target());
-    copyAside_.reset();
-  }
-  if (!copied && !WriteCopy(scratch)) {
+  if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
     return false;
   }
@@ -750,227 +605,17 @@ bool RecordStore::TakeCopyAsFile(const std::string& copy) {
   cutDeferred_ = false;
   deferredPhysical_ = 0;
   blockCount_ = 0;
-  loadedNoted_ = false;
-  return OpenFileForWriting();
-}
-
-bool RecordStore::LinkCopy(const std::string& path) {
-  // Only the file's size and names count here: a fill of the records
-  // under way is not waited for, flags written aside are.
-  SettleFlags();
-  if (!file_.IsOpen() || file_.Size() != static_cast<long long>(size_) ||
-      !(platform::IdentityOfPath(path_) == file_.Identity()))
-    return false;
-  if (!platform::DeleteFile(path)) return false;
-  if (!platform::LinkFile(path_, path)) return false;
-  // The names given before that no longer name this file are dropped: a
-  // name counts only while it names the open file.
-  const std::string host = platform::ResolvePath(path);
-  std::erase_if(givenNames_, [&](const std::string& n) { return n == host || !NamesOpenFile(n); });
-  givenNames_.push_back(host);
-  return true;
-}
-
-bool RecordStore::NamesOpenFile(const std::string& path) const {
-  const platform::FileIdentity at = platform::IdentityOfPath(path), of = file_.Identity();
-  return at.Size >= 0 && at.Device == of.Device && at.Inode == of.Inode;
-}
-
-int RecordStore::OutsideNames() const {
-  if (!file_.IsOpen()) return 0;
-  const int given = static_cast<int>(
-      std::count_if(givenNames_.begin(), givenNames_.end(), [this](const std::string& n) { return NamesOpenFile(n); }));
-  return std::max(0, file_.LinkCount() - 1 - given);
-}
-
-bool RecordStore::OwnFileFromCopiesAside(bool wait) {
-  // Not ready while the records fill, unless waited for: the names are
-  // exchanged once they are all held (a copy may have to be written from
-  // them), and the event loop that asks does not wait.
-  if (!wait && RecordsFilling() && !FillDone()) return false;
-  SettleAside();
-  if (!file_.IsOpen()) return true;
-  if (!LeaveOutsideNames(wait)) return false;
-  if (OutsideNames() > 0) return true;  // a copy that could not be made: the next write makes it
-  if (file_.LinkCount() <= 1) {
-    DropCopyAside();
-    return true;
-  }
-  const platform::FileIdentity held = FileAsHeld();
-  if (!copyAside_ || !(copyAside_->Source() == held)) return true;
-  if (!wait && !CopiesAsideEnded()) return false;
-  if (MakeOwnFile()) {
-    identity_ = file_.Identity();
-    identity_.Size = HeldFileSize();
-  }
-  return true;
-}
-
-bool RecordStore::LeaveOutsideNames(bool wait) {
-  SettleAside();
-  if (OutsideNames() <= 0) return true;
-  const platform::FileIdentity held = FileAsHeld();
-  std::string copy = OwnName();
-  // With names given, the second copy made beside the first, for the
-  // store's path: those names keep the first.
-  std::string own;
-  // A copy of the file loaded made after another program wrote it (or
-  // while it did) is not taken: the records held, as they were loaded, are
-  // written in its place. The content is looked at once the copies have
-  // ended, so that a write during them is seen.
-  if (OutsideWritten()) {
-    DropCopyAside();
-    if (!WriteHeldRecords(copy)) return true;
-  } else {
-    if (!CopiesAsideOf(held)) KeepSecondName();
-    if (!copyAside_) return true;
-    if (!wait && !CopiesAsideEnded()) return false;
-    copy = copyAside_->Target();
-    const bool copied = copyAside_->Wait() && copyAside_->Source() == held && copy == OwnName();
-    copyAside_.reset();
-    if (pairAside_) {
-      own = pairAside_->Target();
-      if (!pairAside_->Wait() || !(pairAside_->Source() == held) || own != PairName()) {
-        platform::DeleteFile(own);
-        own.clear();
-      }
-      pairAside_.reset();
-    }
-    if (!copied || OutsideWritten()) {
-      platform::DeleteFile(copy);
-      copy = OwnName();
-      if (OutsideWritten()) {
-        if (!own.empty()) platform::DeleteFile(own);
-        own.clear();
-        if (!WriteHeldRecords(copy)) return true;
-      } else {
-        // The second copy, where it was made, serves alone.
-        if (own.empty()) return true;
-        copy = own;
-        own.clear();
-      }
-    }
-  }
-  // Each name given, then the store's path, takes the copy by an exchange
-  // (a rename over a file would have the system write the copy out to the
-  // disk first); the name the old file keeps aside then goes. A name that
-  // cannot be moved keeps the file it has: the next write moves it. With
-  // a second copy for the store's path, the names given keep the first:
-  // the last of them takes it under its scratch name, which the old file
-  // then leaves, and the store's path takes the second, so that each is a
-  // file of its own.
-  std::vector<std::string> names;
-  for (const std::string& name : givenNames_)
-    if (NamesOpenFile(name)) names.push_back(name);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!own.empty() && i + 1 == names.size()) {
-      PutInPlace(copy, names[i]);
-      copy.clear();
-      break;
-    }
-    const std::string aside = platform::NewAsideName(names[i]);
-    if (!platform::LinkFile(copy, aside)) continue;
-    PutInPlace(aside, names[i]);
-  }
-  if (!own.empty()) {
-    if (!copy.empty()) platform::DeleteFile(copy);
-    copy = own;
-  }
-  if (!TakeCopyAsFile(copy)) return true;
-  identity_ = file_.Identity();
-  identity_.Size = HeldFileSize();
-  // The names given share the copy with the store's path: the store keeps
-  // their bytes as after LinkCopy.
-  if (file_.LinkCount() > 1) KeepSecondName();
-  return true;
-}
-
-bool RecordStore::CopiesAsideOf(const platform::FileIdentity& held) const {
-  if (!copyAside_ || !(copyAside_->Source() == held)) return false;
-  return !PairWanted() || (pairAside_ && pairAside_->Source() == held);
-}
-
-bool RecordStore::PairWanted() const {
-  if (OutsideNames() <= 0) return false;
-  return std::any_of(givenNames_.begin(), givenNames_.end(), [this](const std::string& n) { return NamesOpenFile(n); });
-}
-
-void RecordStore::KeepSecondName() {
-  // The copies are of the file as it stands: a fill of the records under
-  // way is not waited for, flags written aside are.
-  SettleFlags();
-  if (!file_.IsOpen()) return;
-  const platform::FileIdentity of = FileAsHeld();
-  // A copy under way of the file as it stands serves.
-  if (!copyAside_ || !(copyAside_->Source() == of)) {
-    DropCopyAside();
-    copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
-    ++copiesAside_;
-  }
-  // The file shared with an outside name and with names given: both are to
-  // leave it, each for a file of its own, so the second copy is made at
-  // once beside the first.
-  if (!PairWanted()) {
-    DropPairAside();
-  } else if (!pairAside_ || !(pairAside_->Source() == of)) {
-    DropPairAside();
-    pairAside_ = std::make_unique<platform::FileCopyAside>(path_, PairName(), of.Size);
-    ++copiesAside_;
-  }
-}
-
-void RecordStore::FinishCopyAside() {
-  SettleAside();
-  if (copyAside_) copyAside_->Wait();
-  if (pairAside_) pairAside_->Wait();
-}
-
-namespace {
-
-// A copy made aside, if any, waited for and its file deleted.
-void DropCopy(std::unique_ptr<platform::FileCopyAside>& copy) {
-  if (!copy) return;
-  copy->Wait();
-  platform::DeleteFile(copy->Target());
-  copy.reset();
-}
-
-}  // namespace
-
-void RecordStore::DropCopyAside() {
-  DropCopy(pairAside_);
-  DropCopy(copyAside_);
-}
-
-void RecordStore::DropPairAside() { DropCopy(pairAside_); }
-
-bool RecordStore::CopiesAsideEnded() const {
-  return copyAside_ && copyAside_->Ended() && (!pairAside_ || pairAside_->Ended());
+  return file_.Open(path_);
 }
 
 bool RecordStore::OwnFileBeforeWrite() {
   SettleAside();
   // Asked of the file at every write, not remembered: whatever gave it
-  // another name (a user's own hard link, or any other)
-  // and whatever became of an earlier try to make it its own (a full disk,
-  // the store closed or reloaded since), no write reaches the other name.
-  // The other name may have gone meanwhile: the file is its own again,
-  // unless it is the file loaded and another program wrote it, which the
-  // records held, as they were loaded, replace.
-  if (file_.LinkCount() <= 1 && !OutsideWritten()) {
-    DropCopyAside();
-    loadedNoted_ = false;
-    // A handle for reading alone (its writers held off until the fill was
-    // done) is opened again for writing, on the same file.
-    if (readOnly_) {
-      const platform::FileIdentity held = file_.Identity();
-      platform::DirectFile writable;
-      if (!writable.Open(path_) || !(writable.Identity() == held)) return false;
-      file_.Swap(writable);
-      readOnly_ = false;
-    }
-    return true;
-  }
+  // another name (a user's own hard link, or the way back of a capture kept
+  // whole at a close) and whatever became of an earlier try to make it its
+  // own (a full disk, the store closed or reloaded since), no write reaches
+  // the other name.
+  if (file_.LinkCount() <= 1) return true;
   if (!MakeOwnFile()) return false;
   // Another file under the same name: the same bytes, nothing to read.
   identity_ = file_.Identity();
@@ -1018,10 +663,9 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   }
   cutDeferred_ = false;
   deferredPhysical_ = 0;
-  DropCopyAside();
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
-  if (!OpenFileForWriting()) {
+  if (!file_.Open(path_)) {
     Reload();
     return false;
   }
@@ -1254,9 +898,7 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
-                              const BoxGrid::Bounds* boundsAfterHeader, const platform::FileVersion* outsideName,
-                              const RecordKinds* kindsAfterHeader, platform::DirectFile* heldOff,
-                              std::vector<std::uint8_t>* decodedMarks) {
+                              const BoxGrid::Bounds* boundsAfterHeader, const RecordKinds* kindsAfterHeader) {
   SettleAside();
   Close();
   decoded_.swap(room);
@@ -1264,48 +906,18 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   length_ = core::kEntityRecordSize;
   core::ReadEntity(ZeroRecord().data(), zero_);
-  // With its writers held off, the file is opened for reading alone: an
-  // open for writing, this program's own too, would wait for them.
-  const bool holding = heldOff != nullptr && heldOff->IsOpen() && decodedMarks != nullptr &&
-                       decodedMarks->size() == count && decoded_.size() >= count;
-  if (holding ? !file_.OpenForReading(path_) : !OpenFileForWriting()) return false;
-  readOnly_ = holding;
+  if (!file_.Open(path_)) return false;
   const long long size = file_.Size();
   if (size < 0 || static_cast<std::size_t>(size) != count * core::kEntityRecordSize || decoded_.size() < count ||
-      boxes.size() != count || marks.size() != count || (file_.LinkCount() > 1 && outsideName == nullptr))
+      boxes.size() != count || marks.size() != count || file_.LinkCount() > 1)
     return Reload();
-  if (outsideName != nullptr && file_.LinkCount() > 1) {
-    loaded_ = *outsideName;
-    loadedNoted_ = true;
-  }
   // As Reload does, the summaries those given.
   ++changes_;
   NoteAllChanged();
   size_ = static_cast<std::size_t>(size);
   identity_ = file_.Identity();
   identity_.Size = size;
-  if (holding) {
-    isDecoded_.swap(*decodedMarks);
-    fill_.File.Swap(*heldOff);
-    fill_.Wake = std::make_unique<platform::GoOrKnock>();
-    fill_.Filled.assign(count, 0);
-    try {
-      fill_.Done = false;
-      fill_.Thread = std::thread(FillRecords, std::ref(fill_.File), std::ref(*fill_.Wake), std::ref(fill_.Reading),
-                                 std::ref(fill_.Done), isDecoded_.data(), decoded_.data(), count, fill_.Filled.data());
-    } catch (const std::system_error&) {
-      // No thread: the records are decoded as they are asked for, and the
-      // file held goes back to the caller, whose close lets writers in.
-      fill_.Wake.reset();
-      fill_.Filled = {};
-      fill_.File.Swap(*heldOff);
-    }
-  } else if (decodedMarks != nullptr && decodedMarks->size() == count) {
-    // Those not decoded are read from the file as they are asked for.
-    isDecoded_.swap(*decodedMarks);
-  } else {
-    isDecoded_.assign(count, 1);
-  }
+  isDecoded_.assign(count, 1);
   boxes_.swap(boxes);
   marks_.swap(marks);
   if (!marks_.empty()) marks_[0] = 0;  // the header is never counted as marked
@@ -1350,16 +962,6 @@ bool RecordStore::ReloadIfReplaced() {
   if (now == identity_) return false;
   SettleAside();
   if (now.Size < 0) return false;  // gone: keep what is held
-  // The file loaded, resized by another program through the drawing's own
-  // name: the session keeps the records it loaded, and its file leaves that
-  // name, made of them.
-  if (now.Device == identity_.Device && now.Inode == identity_.Inode && OutsideWritten()) {
-    if (OwnFileBeforeWrite()) {
-      identity_ = file_.Identity();
-      identity_.Size = HeldFileSize();
-    }
-    return false;
-  }
   if (now.Device != identity_.Device || now.Inode != identity_.Inode) {
     // Another file stands at the path now: that one is the work file. A
     // capture keeps the file it replaced, as it was at the capture's start.
@@ -1371,7 +973,7 @@ bool RecordStore::ReloadIfReplaced() {
     } else if (capture_.Running && !capture_.Whole) {
       EndCaptureQuietly();
     }
-    if (!OpenFileForWriting()) return false;
+    if (!file_.Open(path_)) return false;
   }
   Reload();
   return true;
@@ -1447,7 +1049,7 @@ void RecordStore::Forget(long first, long count) {
 }
 
 void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const {
-  SettleFlags();
+  SettleAside();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ > 0 && at >= blockFirst_ * length && at + size <= (blockFirst_ + blockCount_) * length) {
     std::memcpy(out, block_.data() + (at - blockFirst_ * length), size);
@@ -1521,18 +1123,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
-  // The file's bytes are read first, a fill of the records not waited for:
-  // a write of bytes the file holds already (the header a load writes as
-  // it stands) changes nothing and waits for nothing. What changes the
-  // records held or the file waits for it (Forget, WriteThrough).
-  SettleFlags();
-  // The bytes written are set against the file's below: a file loaded that
-  // another program wrote since is made the store's own first, of the
-  // records held.
-  if (OutsideWritten() && !OwnFileBeforeWrite()) {
-    ++failedWrites_;
-    return false;
-  }
+  SettleAside();
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   // Records between the end and `first` are whole zero records; a part
   // record at the end is written over from its start.
@@ -1667,7 +1258,7 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
 }
 
 const std::uint8_t* RecordStore::RawRecord(long n) const {
-  SettleFlags();
+  SettleAside();
   if (n < 1 || length_ <= 0) return nullptr;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
   if (at + length_ > size_) return nullptr;

@@ -20,22 +20,7 @@
 // write, it is then first made its own (its bytes copied to a new file
 // renamed over it), so the store's writes never reach the other name.
 // Where no new file can be made (a full disk), every write to it fails,
-// counted in FailedWrites, with nothing changed under either name. A file
-// given a second name while the store has it open (the base of a session
-// begun on the drawing the work file holds) is copied aside at once on a
-// thread of its own (`KeepSecondName`), and the copy takes the file's place
-// before the store next writes it, so that write mostly finds it ready.
-// A file opened with a name the store did not give it (a drawing loaded
-// whose bytes the load left as they were, its work file that drawing under
-// a second name) leaves it whole, with the names the store gave it, once
-// the copies made aside are ready (`LeaveOutsideNames`), or before the
-// store next writes it, whichever comes first: two copies made at once,
-// one for the names given, one for the store's path, so that each is then
-// a file of its own and the next write copies nothing. Until then that file is also the
-// drawing's, which another program may write: where its content is no
-// longer as loaded (one look at its identity, size and modification time),
-// nothing is copied from it, and the store's file and base are written
-// from the records held instead, byte for byte as they were loaded.
+// counted in FailedWrites, with nothing changed under either name.
 //
 // Routines that replace the work file on disk by other means (a loaded
 // drawing renamed over it) close the store first and open it again after,
@@ -50,9 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <shared_mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Bytes.h"
@@ -239,10 +222,6 @@ class RecordStore : public platform::RecordFile {
   // Counts the writes that failed (a full disk): a change during which it
   // moved was cut short.
   unsigned long FailedWrites() const { return failedWrites_; }
-  // Counts the copies of the file the store has started making aside (on
-  // a thread of their own), for a second name to keep or an outside name
-  // to be left.
-  unsigned long CopiesAsideStarted() const { return copiesAside_; }
   // The CPU the last thread that wrote flags aside wrote its first run on
   // (-1 before any): it goes to one other than the CPU of the walk that
   // hands it the runs, where the process has two or so.
@@ -334,43 +313,10 @@ class RecordStore : public platform::RecordFile {
   // with no look at those boxes, while no record past the header has been
   // written since; with `kindsAfterHeader` too, what records 2 on are, as
   // their boxes tell it, which KnownKinds gives from then on.
-  // With `outsideName`, a file with another name is taken too: that name
-  // (the drawing the file was loaded from) is left before the store writes.
-  // It is what that file was when the load read it: while the store's file
-  // shares it, a file whose content no longer is that one was written by
-  // another program, and whatever the store makes of it (a copy made aside
-  // taken as its file or its base, WriteCopy, the file made its own) is
-  // written from the records held instead, as they were loaded.
-  //
-  // With `heldOff` (the same file, open for reading with every writer held
-  // off, see platform::DirectFile::HoldOffWriters) and `decodedMarks`
-  // (count entries), only the records marked there are decoded in the room
-  // already; the others are decoded from `heldOff` (taken) on a thread of
-  // the store's own, which begins at StartFill or as soon as a writer
-  // knocks at the file, and the writers are let in once it is done. Every
-  // read of a record not decoded, and every other use of the room or the
-  // file, waits for it first. The store's own handle of the file is then
-  // for reading only until it writes.
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
                    const BoxGrid::Bounds* boundsAfterHeader = nullptr,
-                   const platform::FileVersion* outsideName = nullptr,
-                   const RecordKinds* kindsAfterHeader = nullptr, platform::DirectFile* heldOff = nullptr,
-                   std::vector<std::uint8_t>* decodedMarks = nullptr);
-  // True while the records an OpenDecoded left to its thread are not all
-  // decoded yet (the thread waiting for StartFill, or at work).
-  bool RecordsFilling() const { return fill_.Thread.joinable(); }
-  // Lets that thread begin: once what the user waits for is done.
-  void StartFill();
-  // The bytes of `count` whole records from `first` on, as the file whose
-  // writers are held off holds them, read on any thread while the records
-  // are filling (they change only once the fill is done); false otherwise,
-  // or when they cannot all be read.
-  bool ReadFillingBytes(long first, long count, std::uint8_t* out) const;
-  // Record n as the fill left it in the room, on any thread, once the fill
-  // is done (its file no longer held, ReadFillingBytes false) and until
-  // the store next changes; null before, or for a record not decoded.
-  const core::EntityRecord* RecordFilled(long n) const;
+                   const RecordKinds* kindsAfterHeader = nullptr);
   // What the records after the header are, given by OpenDecoded (or by
   // ReplaceContent) and kept since with the kinds
   // of every record written: each kind of boxes[1 ..] (Boxes) as they
@@ -383,61 +329,11 @@ class RecordStore : public platform::RecordFile {
   // where it was, when the file cannot be renamed.
   bool MoveTo(const std::string& path);
 
-  // Gives the open file the second name `path` (host path; a file there is
-  // replaced), which then holds the bytes the file holds as a copy would
-  // (WriteCopy), with none written: false, nothing made, when the file at
-  // the store's path is not its own, is longer than the records held or
-  // cannot be given the name. The other name keeps those bytes: the store's
-  // next write makes its file its own first (KeepSecondName).
-  bool LinkCopy(const std::string& path);
-  // The open file has been given a second name that must keep the bytes it
-  // has: a copy of the file is made at once on a thread of its own, and put
-  // in the file's place before the store next writes, so that its writes
-  // never reach the other name. A write that comes before the copy is
-  // ready waits for it; one for which no copy can be made (a full disk)
-  // fails, counted in FailedWrites, and changes nothing. Where the file
-  // also has an outside name (see OutsideNames), which both the store's
-  // path and the names given are to leave, each for a file of its own, two
-  // copies are made at once, one for each (see LeaveOutsideNames). Nothing
-  // is done when the store is not open.
-  void KeepSecondName();
-  // Waits for the copies KeepSecondName started to be ready (they are put
-  // in place by the next write all the same).
-  void FinishCopyAside();
-  // The names of the open file that the store did not give it (LinkCopy)
-  // besides its own path: a drawing it was loaded from, or a user's link.
-  int OutsideNames() const;
-  // When the open file has an outside name: the file at the store's path
-  // and at each name the store gave it (a session's base) becomes a copy of
-  // it made aside (started here when none is under way), put in by an
-  // exchange of names, so that nothing written through those names after,
-  // nor an outside writer of the other, reaches the other. With names
-  // given, the two copies KeepSecondName made at once go one to those
-  // names, the other to the store's path, each then a file of its own;
-  // where only one of them could be made, that one goes to all of them and
-  // the store keeps its base's bytes as after LinkCopy (KeepSecondName).
-  // Where the file loaded was written by another program since it was
-  // loaded (see OpenDecoded), no copy is taken: a file written from the
-  // records held takes those names instead. Without `wait`, nothing is
-  // done while a copy is under way: false then. True when it is done, or nothing is
-  // left to do now (no outside name, or a copy that could not be made: the
-  // next write makes the file its own).
-  bool LeaveOutsideNames(bool wait);
-  // LeaveOutsideNames, then, while the names given still share the file
-  // with the store's path (where a single copy left the outside name), the
-  // copy KeepSecondName made put in at the path by an exchange, so that the store's file and its base are each a file
-  // of its own with nothing written. Without `wait`, false while a copy it
-  // needs is under way (it is to be asked again); true when done, or
-  // nothing is left to do now.
-  bool OwnFileFromCopiesAside(bool wait);
-
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
   // (renamed or copied over it, or resized by another writer); true when it
-  // did. A file still shared with the drawing it was loaded from, resized
-  // by that drawing's writer, is not read: the store's file and base leave
-  // that name, made from the records held (see OpenDecoded).
+  // did.
   bool ReloadIfReplaced();
 
  private:
@@ -449,13 +345,9 @@ class RecordStore : public platform::RecordFile {
   std::size_t asideEnd_ = 0;
   std::atomic<int> flagWriterCpu_{-1};
   // Waits until the flags handed over aside are written (or a write of
-  // them failed), and for a fill of the records under way (see
-  // OpenDecoded): called first by everything that writes the file, or reads
+  // them failed): called first by everything that reads or writes the file,
   // or changes the records held other than by taking new flags.
   void SettleAside() const;
-  // The flags alone waited for: for what only reads the file's bytes (a
-  // fill only reads the file too).
-  void SettleFlags() const;
   // Hands the flags of the `count` records from index begin on (flags[k]
   // that of index begin + k; every one held decoded) to the flag writer,
   // from the first that changes to the last, taking them in memory.
@@ -533,8 +425,7 @@ class RecordStore : public platform::RecordFile {
   // The block read back after bytes [at, at + size) of the file were
   // written (zeros from `gapFrom`) or the file cut.
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
-  // Gives the open file a name of its own when it has more than one, from
-  // the copy made aside where there is one for it.
+  // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
   // The copy `copy` of the file takes the store's path (see PutInPlace) and
   // the store opens it: true when it stands there and is open; a copy that
@@ -544,52 +435,11 @@ class RecordStore : public platform::RecordFile {
   // other name (made its own first when it has one, however it got it);
   // false when it could not be made its own.
   bool OwnFileBeforeWrite();
-  // Drops the copies made aside, if any: waited for, their files deleted.
-  void DropCopyAside();
-  // The same for the second copy alone.
-  void DropPairAside();
-  // True when the file shares an outside name with names given: both are
-  // to leave it, so two copies are wanted.
-  bool PairWanted() const;
-  // True when the copies wanted of the file as it is held (`held`) are
-  // under way or made.
-  bool CopiesAsideOf(const platform::FileIdentity& held) const;
-  // True when the copy made aside, and the second copy where one is made,
-  // have ended.
-  bool CopiesAsideEnded() const;
-  // What the file shared with an outside name was when it was loaded
-  // (OpenDecoded), while it is that file.
-  platform::FileVersion loaded_;
-  bool loadedNoted_ = false;
-  // True when the open file shares the file loaded with an outside name and
-  // that file's content is no longer as loaded: another program wrote it.
-  // One look at the file, and one at each name given, no byte read.
-  bool OutsideWritten() const;
-  // Writes the records held, encoded, into a new file at `hostPath` (one
-  // there deleted first): the bytes of the file as the store holds it.
-  // False, the file removed, when a record is not held decoded or the file
-  // cannot be written.
-  bool WriteHeldRecords(const std::string& hostPath) const;
-  // The second names the store gave its file (LinkCopy), host paths, kept
-  // across a close (the file opened again, as an undo may): each counts as
-  // its own only while it names the open file.
-  std::vector<std::string> givenNames_;
-  bool NamesOpenFile(const std::string& path) const;
-  // The copy of the open file made on a thread of its own, for its second
-  // name (KeepSecondName).
-  std::unique_ptr<platform::FileCopyAside> copyAside_;
-  // The second copy, made at once beside the first while the file shares
-  // an outside name with names given (PairWanted): the names given take
-  // one, the store's path the other.
-  std::unique_ptr<platform::FileCopyAside> pairAside_;
-  unsigned long copiesAside_ = 0;
-  // The name of the store's copies of its file: the file's name and ".own",
-  // or, while another store holds that, with a number added. The second
-  // copy's is another such name (PairName). Both are released together.
+  // The name of the store's copy of its file: the file's name and ".own",
+  // or, while another store holds that, with a number added.
   const std::string& OwnName();
-  const std::string& PairName();
   void ReleaseOwnName();
-  std::string ownName_, pairName_;
+  std::string ownName_;
   // Notes the records of bytes [from, to) as changed by the write just
   // counted (`marks`: in their mark flags alone); or every record, as after
   // a reload.
@@ -638,33 +488,6 @@ class RecordStore : public platform::RecordFile {
     return held;
   }
 
-  // The fill of the records an OpenDecoded left undecoded: the file held,
-  // the thread, its wait and the records it decoded.
-  struct Fill {
-    platform::DirectFile File;
-    std::unique_ptr<platform::GoOrKnock> Wake;
-    std::vector<std::uint8_t> Filled;
-    // Set by the thread once every record it decodes is in the room, before
-    // it lets the writers in; a read of the file held (ReadFillingBytes)
-    // holds it shared meanwhile.
-    std::shared_mutex Reading;
-    bool Done = false;
-    std::thread Thread;
-  };
-  mutable Fill fill_;
-  // Waits for the fill (letting it begin first), then holds its records
-  // decoded and lets the file's writers in.
-  void FinishFill() const;
-  // True once the fill's thread is done (or there is none): waiting for
-  // it then takes no time.
-  bool FillDone() const;
-  // The store's handle of the file is for reading only (see OpenDecoded).
-  bool readOnly_ = false;
-  // Opens the file at path_ for reading and writing.
-  bool OpenFileForWriting() {
-    readOnly_ = false;
-    return file_.Open(path_);
-  }
   mutable platform::DirectFile file_;
   std::string path_;
   int length_ = 0;
@@ -673,9 +496,7 @@ class RecordStore : public platform::RecordFile {
   unsigned long failedWrites_ = 0;
   long marked_ = 0;  // the marked whole records after the header
   RecordRoom decoded_;  // valid where isDecoded_ is set
-  // Set, once a fill is done, by the wait for it (FinishFill), which the
-  // const reads make too.
-  mutable std::vector<std::uint8_t> isDecoded_;
+  std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
   std::vector<core::RecordBox> boxes_;  // of entity records
   std::vector<std::uint8_t> marks_;     // 1 for a marked whole record after the header

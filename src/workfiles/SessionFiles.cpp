@@ -447,9 +447,9 @@ void SessionFiles::LetGo(const std::vector<std::uint64_t>& numbers) {
   if (Main() || numbers.empty()) return;
   const std::string prefix = Prefix();
   for (const std::uint64_t n : numbers) {
-    platform::DeleteFileFreeingLater(platform::ResolvePath(ChangeFilePath(prefix, n)));
+    platform::DeleteFile(platform::ResolvePath(ChangeFilePath(prefix, n)));
     for (const bool before : {true, false})
-      platform::DeleteFileFreeingLater(platform::ResolvePath(WholeFilePath(prefix, n, before)));
+      platform::DeleteFile(platform::ResolvePath(WholeFilePath(prefix, n, before)));
   }
 }
 

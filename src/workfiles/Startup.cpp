@@ -105,7 +105,7 @@ void RemoveEarlierBuildsFiles() {
   if (!set.empty()) {
     const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
     for (const std::string& name : platform::ListFiles(folder, "*"))
-      if (EarlierBuildsGenerationName(name)) platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+      if (EarlierBuildsGenerationName(name)) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   const std::string restore = workfiles::RestoreStem();
   if (workfiles::NameOf(restore).empty()) return;  // no restore copy named
@@ -144,12 +144,12 @@ void RemoveLeftoversOfKilledSession() {
     if (set.empty()) continue;
     const std::string folder = workfiles::FolderOf(prefix);
     for (const std::string& name : platform::ListFiles(folder, set + "*"))
-      if (SessionFileName(name, set)) platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+      if (SessionFileName(name, set)) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   if (!workfiles::NameOf(Work.UndrawPrefix).empty()) {
     const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
     for (const std::string& name : platform::ListFiles(folder, "Restore-*"))
-      if (BaseFileName(name)) platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+      if (BaseFileName(name)) platform::DeleteFile(platform::JoinPath(folder, name));
     const std::string state = workfiles::BaseStatePath(Work.UndrawPrefix);
     platform::DeleteFile(state);
     platform::DeleteFile(state + ".~new");

@@ -40,9 +40,6 @@ struct UndoOutcome {
   const char* DiskErrorText = "Disk Error !";
   // A new session's base written beside the work file as the drawing was
   // (NotePreparedRestoreCopy): the file and the store's change count then.
-  // The last base written as a second name of the work file, which the
-  // work file's store then copies aside (WriteBase).
-  bool BaseLinked = false;
   bool Prepared = false;
   platform::FileIdentity PreparedFile;
   unsigned long PreparedChanges = 0;
@@ -225,20 +222,14 @@ bool TakesPreparedBase(const std::string& base) {
   return std::all_of(writes.begin(), writes.end(), [](const auto& w) { return w.first >= 1 && w.second <= 2; });
 }
 
-// The size from which a new session's base is the work file under a second
-// name rather than a copy of it.
-constexpr long kLinkedBaseBytes = 1L << 20;
-
 // Writes the new session's base: the work file's header over the one
-// prepared, or the work file given the base's name as a second name (no
-// byte written: the store copies its file aside for its next write, see
-// StartDrawingSession), or the work file copied; its bend files copied.
+// prepared, or the work file copied (inside the system, no byte through the
+// program); its bend files copied.
 // False, nothing of the base left, when it cannot be written.
 bool WriteBase(const std::string& base) {
   RecordStore& store = WorkFiles.Main;
   const bool prepared = TakesPreparedBase(base);
   outcome.Prepared = false;
-  outcome.BaseLinked = false;
   if (prepared) {
     std::vector<std::uint8_t> header;
     platform::DirectFile file;
@@ -249,18 +240,6 @@ bool WriteBase(const std::string& base) {
       return true;
   }
   DeleteDrawingFiles(base);
-  // A small drawing is copied at once: that costs less than the copy on a
-  // thread of its own and the change of file at the next write.
-  if (store.IsOpen() && store.RecordCount() * core::kEntityRecordSize >= kLinkedBaseBytes &&
-      store.Path() == platform::ResolvePath(Work.DrawMainStem + ".drw") &&
-      store.LinkCopy(platform::ResolvePath(base + ".drw"))) {
-    if (WriteBendFiles(base, ReadBendFiles(Work.DrawMainStem))) {
-      outcome.BaseLinked = true;
-      return true;
-    }
-    DeleteDrawingFiles(base);
-    return false;
-  }
   if (!store.IsOpen() || !store.WriteCopy(base + ".drw") ||
       !WriteBendFiles(base, ReadBendFiles(Work.DrawMainStem))) {
     DeleteDrawingFiles(base);
@@ -385,30 +364,9 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
     if (named) DeleteDrawingFiles(base);
     ShowDiskError();
   } else {
-    // The base is the work file under a second name: the store's copy of
-    // its file, which its next write takes as its own, is made from now on.
-    // After a redraw made meanwhile (a load's) it starts once the windows'
-    // paints have run, the redraw's and those the load's dialog asks for as
-    // it closes: the copy's threads would take the processors from the
-    // paint, which the user waits for, and not from the copy, which no one
-    // waits for yet. It starts only on the file it was to copy: a write
-    // made before makes the file its own, and a drawing that took the work
-    // file's place since is not copied for this session.
-    if (named && outcome.BaseLinked) {
-      if (meanwhile) {
-        const std::string path = WorkFiles.Main.Path();
-        platform::CallWhenPainted([path, held = platform::IdentityOfPath(path)] {
-          if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == path && platform::IdentityOfPath(path) == held)
-            WorkFiles.Main.KeepSecondName();
-        });
-      } else {
-        WorkFiles.Main.KeepSecondName();
-      }
-    }
     ShowStacks(MainSession);
     if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   }
-  outcome.BaseLinked = false;
   outcome.DiskErrorText = said;
   return written;
 }

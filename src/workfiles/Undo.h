@@ -162,9 +162,7 @@ std::string SessionBaseStem();
 // removed by the settler) and the new one's index written. With
 // `wholeBeforeStem`, that drawing (stem & ".drw", written aside: an import's
 // unmirrored records) is the before side of the new session's first change,
-// which undo gives back. A base that is the work file under a second name
-// has the store copy its file aside (RecordStore::KeepSecondName): after a
-// `meanwhile`, once the windows' paints have run (CallWhenPainted). False,
+// which undo gives back. False,
 // with `failure` said and the old session as it was, when the base or that
 // change cannot be written.
 bool StartDrawingSession(const std::string& wholeBeforeStem = "", const std::function<void()>& meanwhile = {},

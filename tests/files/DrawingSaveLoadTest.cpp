@@ -341,45 +341,39 @@ TEST_F(DrawingSaveLoad, EachLoadsRestoreCopyIsItsOwnAndTheCopiesBeforeGo) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a load wrote into the restore folder";
 }
 
-// A load of a drawing whose bytes it leaves as they are writes none: the
-// work file is the drawing under a second name, and so is the new
-// session's base, which the work file's store copies aside. The first
-// write after the load, whether the copy is ready or still under way, goes
-// to a file of the store's own, the base keeps the drawing as it was
-// loaded, and the drawing's own file is as it was, a file of its own.
-TEST_F(DrawingSaveLoad, ALoadsBaseIsTheWorkFileUnderASecondNameUntilItIsNextWritten) {
+// A load of a large drawing whose bytes it leaves as they are: the work
+// file and the new session's base are each a file of the program's own,
+// one name each, neither a name of the drawing's file; the base holds the
+// work file's bytes as the load left them, and the first write after the
+// load goes in place, to the work file alone.
+TEST_F(DrawingSaveLoad, ALoadsWorkFileAndBaseAreFilesOfTheProgramsOwn) {
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   const std::string drawing = Jobs("Jobs1/Large.drw"), saved = Read(drawing);
   const platform::FileIdentity savedAs = platform::IdentityOfPath(drawing);
   const std::string work = platform::ResolvePath(Prog("DrawMain.drw"));
-  for (const bool ready : {true, false}) {
-    SCOPED_TRACE(ready ? "the copy aside ready" : "the copy aside under way");
-    StartOther();
-    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-    const std::string base = platform::ResolvePath(RestoreCopyStem() + ".drw");
-    const platform::FileIdentity loaded = platform::IdentityOfPath(work);
-    EXPECT_TRUE(platform::IdentityOfPath(base) == loaded) << "the base is not the work file";
-    EXPECT_TRUE(platform::IdentityOfPath(drawing) == loaded) << "the work file is not the drawing";
-    EXPECT_EQ(platform::LinkCountOfPath(work), 3);
-    const std::string bytes = Read(work);
-    if (ready) WorkFiles.Main.FinishCopyAside();
-    session.Add(canvastest::Punch(500, 500));
-    EXPECT_NE(platform::IdentityOfPath(work).Inode, loaded.Inode);
-    EXPECT_EQ(platform::LinkCountOfPath(work), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
-    EXPECT_TRUE(Read(base) == bytes);
-    const std::string written = Read(work);
-    ASSERT_EQ(written.size(), bytes.size() + core::kEntityRecordSize);
-    EXPECT_TRUE(written.compare(core::kEntityRecordSize, bytes.size() - core::kEntityRecordSize, bytes,
-                                core::kEntityRecordSize, bytes.size() - core::kEntityRecordSize) == 0);
-    EXPECT_EQ(session.Record(MainSession.RecordCount),
-              core::EntityFromBytes(std::vector<std::uint8_t>(written.end() - core::kEntityRecordSize, written.end())));
-    EXPECT_FALSE(platform::FileExists(work + ".own"));
-    EXPECT_EQ(Read(drawing), saved);
-    EXPECT_TRUE(platform::IdentityOfPath(drawing) == savedAs);
-    EXPECT_EQ(platform::LinkCountOfPath(drawing), 1);
-  }
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  const std::string base = platform::ResolvePath(RestoreCopyStem() + ".drw");
+  const platform::FileIdentity loaded = platform::IdentityOfPath(work);
+  EXPECT_NE(platform::IdentityOfPath(base).Inode, loaded.Inode);
+  EXPECT_NE(platform::IdentityOfPath(drawing).Inode, loaded.Inode);
+  EXPECT_NE(platform::IdentityOfPath(drawing).Inode, platform::IdentityOfPath(base).Inode);
+  EXPECT_EQ(platform::LinkCountOfPath(work), 1);
+  EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+  EXPECT_EQ(platform::LinkCountOfPath(drawing), 1);
+  const std::string bytes = Read(work);
+  EXPECT_TRUE(Read(base) == bytes);
+  session.Add(canvastest::Punch(500, 500));
+  EXPECT_EQ(platform::IdentityOfPath(work).Inode, loaded.Inode);
+  EXPECT_TRUE(Read(base) == bytes);
+  const std::string written = Read(work);
+  ASSERT_EQ(written.size(), bytes.size() + core::kEntityRecordSize);
+  EXPECT_EQ(session.Record(MainSession.RecordCount),
+            core::EntityFromBytes(std::vector<std::uint8_t>(written.end() - core::kEntityRecordSize, written.end())));
+  EXPECT_FALSE(platform::FileExists(work + ".own"));
+  EXPECT_EQ(Read(drawing), saved);
+  EXPECT_TRUE(platform::IdentityOfPath(drawing) == savedAs);
 }
 
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
@@ -561,7 +555,8 @@ TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
 }
 
 // The header's count and the records in the file may differ: the load
-// reads up to the count or the end of the file, whichever comes first.
+// reads up to the count or the end of the file, whichever comes first, and
+// tells how many records it counts that the file does not hold.
 TEST_F(DrawingSaveLoad, ADrawingLoadsUpToItsHeaderCountOrItsEnd) {
   session.Add(canvastest::Line(0, 0, 50, 50));
   session.Add(canvastest::Punch(5, 6));
@@ -571,8 +566,10 @@ TEST_F(DrawingSaveLoad, ADrawingLoadsUpToItsHeaderCountOrItsEnd) {
   struct Case {
     int Count;     // the header's count as written
     int Records;   // the records the load brings in, header included
+    std::vector<std::string> said;  // a count past the file's end is told
   };
-  for (const Case c : {Case{3, 3}, Case{9, 3}, Case{2, 2}, Case{1, 1}, Case{0, 1}}) {
+  for (const Case& c : {Case{3, 3, {}}, Case{9, 3, {"6 Records Could Not Be Read !"}}, Case{2, 2, {}},
+                        Case{1, 1, {}}, Case{0, 1, {}}}) {
     SCOPED_TRACE(c.Count);
     StartOther();
     std::string bytes = good;
@@ -580,7 +577,7 @@ TEST_F(DrawingSaveLoad, ADrawingLoadsUpToItsHeaderCountOrItsEnd) {
     Write(Jobs("Jobs1/Counted.drw"), bytes);
     dialogs.messages.clear();
     ASSERT_TRUE(LoadDrawing("Jobs1", "Counted"));
-    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_EQ(dialogs.Texts(), c.said);
     EXPECT_EQ(MainSession.RecordCount, c.Records);
     EXPECT_EQ(Drawing.JobName, "Counted");
     if (c.Records >= 2) EXPECT_EQ(session.Record(2).Type, core::TypeLineProfile);

@@ -329,11 +329,10 @@ std::string BytesOf(const std::string& path) {
 
 }  // namespace
 
-// A rename that frees the file it replaces later leaves what a plain rename
-// leaves: the new file under the name, the old one's bytes under no name
-// but another it had, and, on failure, both files as they were; the file
-// replaced is let go of in the end.
-TEST(Files, ARenameFreeingTheReplacedFileLaterLeavesWhatARenameLeaves) {
+// A rename leaves the new file under the name, the old one's bytes under no
+// name but another it had, and, on failure, both files as they were; the
+// file replaced is let go of in the end.
+TEST(Files, ARenameOverAFileLetsTheReplacedFileGoInTheEnd) {
   const struct Case {
     const char* name;
     bool source, target, linked;
@@ -352,7 +351,7 @@ TEST(Files, ARenameFreeingTheReplacedFileLaterLeavesWhatARenameLeaves) {
     if (c.target) testsupport::WriteTextFile(to, big);
     if (c.linked) ASSERT_TRUE(LinkFile(to, other));
     const int heldBefore = HeldFilesWithoutName();
-    EXPECT_EQ(RenameFileFreeingReplaced(from, to), c.source);
+    EXPECT_EQ(RenameFile(from, to), c.source);
     EXPECT_FALSE(FileExists(from));
     EXPECT_EQ(BytesOf(to), c.source ? "the new drawing" : big);
     if (c.linked) EXPECT_EQ(BytesOf(other), big);
@@ -361,12 +360,11 @@ TEST(Files, ARenameFreeingTheReplacedFileLaterLeavesWhatARenameLeaves) {
   }
 }
 
-// A delete that frees the file later reports and leaves what a plain delete
-// does, the name gone as it returns: a large file, one with a second name
+// A delete reports and leaves, the name gone as it returns: a large file, one with a second name
 // (whose bytes stay under it), a small one, a missing one (gone: true) and
 // a folder that is not empty (not deleted: false); the files it held are
 // let go of in the end.
-TEST(Files, ADeleteFreeingTheFileLaterLeavesWhatADeleteLeaves) {
+TEST(Files, ADeleteTakesTheNameAtOnceAndLetsTheFileGoInTheEnd) {
   const struct Case {
     const char* name;
     std::size_t size;  // of the file; 0: none
@@ -380,8 +378,7 @@ TEST(Files, ADeleteFreeingTheFileLaterLeavesWhatADeleteLeaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const bool later : {false, true}) {
-      SCOPED_TRACE(later ? "freed later" : "plain delete");
+    {
       TempFolder tmp;
       const std::string path = tmp.file("Drawing.drw"), other = tmp.file("Second.drw");
       const std::string bytes(c.size, 'u');
@@ -392,7 +389,7 @@ TEST(Files, ADeleteFreeingTheFileLaterLeavesWhatADeleteLeaves) {
         testsupport::WriteTextFile(JoinPath(path, "inside.drw"), "kept");
       }
       const int heldBefore = HeldFilesWithoutName();
-      EXPECT_EQ(later ? DeleteFileFreeingLater(path) : DeleteFile(path), c.deleted);
+      EXPECT_EQ(DeleteFile(path), c.deleted);
       EXPECT_FALSE(FileExists(path));
       EXPECT_EQ(FolderExists(path), c.folder);
       if (c.folder) EXPECT_EQ(BytesOf(JoinPath(path, "inside.drw")), "kept");
@@ -430,7 +427,7 @@ int SetAsideCount(const TempFolder& tmp) {
 // replacement without a sync as its write and its rename), and when the
 // first fails nothing is set aside.
 TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
-  enum class Call { Delete, DeleteFreeingLater, RenameOver, ReplaceContent, ReplaceWithoutSync };
+  enum class Call { Delete, RenameOver, ReplaceContent, ReplaceWithoutSync };
   const struct Case {
     const char* name;
     Call call;
@@ -439,7 +436,6 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
     int setAside;  // files set aside by the call
   } cases[] = {
       {"a large file deleted", Call::Delete, 3 << 20, false, 1},
-      {"a large file deleted freeing it later", Call::DeleteFreeingLater, 3 << 20, false, 1},
       {"a large file renamed over", Call::RenameOver, 3 << 20, false, 1},
       {"a large file's content replaced", Call::ReplaceContent, 3 << 20, false, 1},
       {"a small file deleted", Call::Delete, 100, false, 1},
@@ -462,7 +458,6 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
     const auto call = [&] {
       switch (c.call) {
         case Call::Delete: return DeleteFile(path);
-        case Call::DeleteFreeingLater: return DeleteFileFreeingLater(path);
         case Call::RenameOver: return RenameFile(from, path);
         case Call::ReplaceContent: return ReplaceFile(path, "the new drawing");
         case Call::ReplaceWithoutSync: return ReplaceFileWithoutSync(path, "the new drawing");
@@ -488,7 +483,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
     EXPECT_EQ(SetAsideCount(tmp), c.setAside);
     const std::vector<std::string> listed = ListFiles(tmp.path().string());
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& n) { return IsSetAsideName(n); }), 0);
-    const bool deleted = c.call == Call::Delete || c.call == Call::DeleteFreeingLater;
+    const bool deleted = c.call == Call::Delete;
     EXPECT_EQ(FileExists(path), !deleted);
     if (!deleted) EXPECT_EQ(BytesOf(path), "the new drawing");
     EXPECT_FALSE(FileExists(from));
@@ -613,64 +608,6 @@ TEST(Files, ACopyOverAFileWithAnotherNameLeavesThatNameItsBytes) {
   ASSERT_TRUE(CopyFileTo(part, work));
   EXPECT_EQ(BytesOf(work), "another part");
   EXPECT_EQ(IdentityOfPath(ResolvePath(work)).Inode, alone.Inode);
-}
-
-// A file its user owns and may write is one; a file without the owner's
-// write bit, a folder or a missing file is not.
-TEST(Files, AnOwnWritableFileIsARegularFileOfThisUserWithItsWriteBit) {
-  TempFolder tmp;
-  const std::string file = tmp.file("a.drw");
-  testsupport::WriteTextFile(file, "x");
-  EXPECT_TRUE(IsOwnWritableFile(ResolvePath(file)));
-  ASSERT_EQ(::chmod(ResolvePath(file).c_str(), 0444), 0);
-  EXPECT_FALSE(IsOwnWritableFile(ResolvePath(file)));
-  ::chmod(ResolvePath(file).c_str(), 0644);
-  EXPECT_FALSE(IsOwnWritableFile(ResolvePath(tmp.file(""))));
-  EXPECT_FALSE(IsOwnWritableFile(ResolvePath(tmp.file("missing.drw"))));
-}
-
-// A copy made aside holds the bytes of the file as it was when the copy
-// was started, whatever is renamed over its path after; one that cannot be
-// made (a folder that is not empty at the target) says so; its writes are
-// not among those a write fault counts; and a fork is made only once every
-// copy under way has ended.
-TEST(Files, AFileCopiedAsideHoldsTheFileAsItWasAndEndsBeforeAFork) {
-  TempFolder tmp;
-  const std::string source = tmp.file("work.drw"), target = tmp.file("work.drw.own");
-  const std::string big(24 << 20, 'w');
-  testsupport::WriteTextFile(source, big);
-  {
-    testsupport::CountWrites counted;
-    FileCopyAside copy(ResolvePath(source), ResolvePath(target), static_cast<long long>(big.size()));
-    testsupport::WriteTextFile(tmp.file("other.drw"), "another drawing");
-    ASSERT_TRUE(RenameFile(tmp.file("other.drw"), source));
-    EXPECT_TRUE(copy.Wait());
-    EXPECT_EQ(counted.Writes(), 1);  // the rename alone
-    EXPECT_EQ(copy.Source().Size, static_cast<long long>(big.size()));
-  }
-  EXPECT_TRUE(BytesOf(target) == big);
-
-  ASSERT_TRUE(MakeFolder(tmp.file("blocked.own")));
-  testsupport::WriteTextFile(tmp.file("blocked.own/x"), "x");
-  testsupport::WriteTextFile(source, big);
-  FileCopyAside blocked(ResolvePath(source), ResolvePath(tmp.file("blocked.own")), static_cast<long long>(big.size()));
-  EXPECT_FALSE(blocked.Wait());
-
-  // The child, forked as the copy starts, finds it whole already.
-  const std::string large(96 << 20, 'l');
-  testsupport::WriteTextFile(source, large);
-  const std::string forked = ResolvePath(tmp.file("forked.own"));
-  FileCopyAside copy(ResolvePath(source), forked, static_cast<long long>(large.size()));
-  const pid_t child = ::fork();
-  if (child == 0) {
-    struct stat st {};
-    _exit(::stat(forked.c_str(), &st) == 0 && st.st_size == static_cast<off_t>(large.size()) ? 0 : 1);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(copy.Wait());
 }
 
 // Two files exchanged in one step: each name names the other's file, bytes

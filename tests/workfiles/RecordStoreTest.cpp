@@ -302,12 +302,10 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
   EXPECT_FALSE(platform::FileExists(path + ".own"));
 }
 
-// A file given a second name while the store has it open (the base of a
-// session begun on it, copied aside by the store, or a user's own link):
-// whatever the store writes next, the copy aside ready or under way or
-// none made, the other name keeps the bytes it had, the store's name has
-// the write, and the store holds the file at its name with nothing left
-// beside it.
+// A file given a second name while the store has it open (a user's own
+// link): whatever the store writes next, the other name keeps the bytes it
+// had, the store's name has the write, and the store holds the file at its
+// name with nothing left beside it.
 TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
   struct Case {
     const char* what;
@@ -321,27 +319,18 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       {"a block written over", [](RecordStore& s) { return s.WriteRecords(2, {Punch(20), Punch(30)}); }, 3, 20},
       {"a cut", [](RecordStore& s) { return s.Truncate(2); }, 2, 2},
   };
-  enum class Aside { None, Ready, UnderWay };
   for (const Case& c : cases) {
-    for (const Aside aside : {Aside::None, Aside::Ready, Aside::UnderWay}) {
-      SCOPED_TRACE(std::string(c.what) + (aside == Aside::None    ? ", no copy aside"
-                                          : aside == Aside::Ready ? ", the copy aside ready"
-                                                                  : ", the copy aside under way"));
+    {
+      SCOPED_TRACE(c.what);
       testsupport::TempFolder folder;
       const std::string path = folder.path().string() + "/w.drw";
       const std::string second = folder.path().string() + "/second.drw";
       RecordStore store;
       ASSERT_TRUE(store.Open(path, kLength));
       ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
-      if (aside == Aside::None) {
-        ASSERT_TRUE(platform::LinkFile(path, second));
-      } else {
-        ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(second)));
-        store.KeepSecondName();
-      }
+      ASSERT_TRUE(platform::LinkFile(path, second));
       const std::string before = ReadWholeFile(second);
       EXPECT_EQ(before, ReadWholeFile(path));
-      if (aside == Aside::Ready) store.FinishCopyAside();
       ASSERT_TRUE(c.write(store));
       EXPECT_EQ(ReadWholeFile(second), before);
       EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
@@ -361,159 +350,6 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       ASSERT_TRUE(check.OpenOrCreate(path, kLength));
       EXPECT_EQ(workfiles::ReadRecord(check, 1).Params[1], 10);
     }
-  }
-}
-
-namespace {
-
-// A drawing of 3000 punches under a name the store is not given (outside),
-// the work file's path beside it and the name of a session's base.
-struct OutsideFile {
-  testsupport::TempFolder Folder;
-  std::string Outside = Folder.path().string() + "/outside.drw";
-  std::string Path = Folder.path().string() + "/w.drw";
-  std::string Base = platform::ResolvePath(Folder.path().string() + "/base.drw");
-  std::string Before;
-  platform::FileIdentity Held;
-
-  OutsideFile() {
-    std::vector<core::EntityRecord> records;
-    for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
-    RecordStore maker;
-    EXPECT_TRUE(maker.Open(Outside, kLength));
-    EXPECT_TRUE(maker.WriteRecords(1, records));
-    maker.Close();
-    Before = ReadWholeFile(Outside);
-    Held = platform::IdentityOfPath(platform::ResolvePath(Outside));
-  }
-
-  // The store's file, the base and the outside file each a file of its
-  // own, one name each, the outside file the one it was, it and the base
-  // with the bytes it had.
-  void ExpectEachAFileOfItsOwn() const {
-    const platform::FileIdentity work = platform::IdentityOfPath(platform::ResolvePath(Path));
-    const platform::FileIdentity given = platform::IdentityOfPath(Base);
-    EXPECT_NE(work.Inode, given.Inode);
-    EXPECT_NE(work.Inode, Held.Inode);
-    EXPECT_NE(given.Inode, Held.Inode);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(Path)), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(Base), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(Outside)), 1);
-    EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(Outside)), Held);
-    EXPECT_TRUE(ReadWholeFile(Outside) == Before);
-    EXPECT_TRUE(ReadWholeFile(Base) == Before);
-  }
-};
-
-}  // namespace
-
-// A file opened under a name the store did not give it (a drawing loaded
-// as the work file) and given a second name by the store (the session's
-// base): the copies made aside once the name is given are all the store
-// makes. Once they are done, the first write finds the store's file and
-// the name given each a file of its own, with no copy made then, and the
-// outside name keeps its bytes and its file. A second name alone, with no
-// outside one, takes a single copy.
-TEST(RecordStore, TheCopiesAsideForAnOutsideNameAndANameGivenAreAllTheFirstWriteNeeds) {
-  const OutsideFile files;
-  const std::string &outside = files.Outside, &path = files.Path, &base = files.Base, &before = files.Before;
-  ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
-  for (const bool waitedFor : {true, false}) {
-    SCOPED_TRACE(waitedFor ? "the copies waited for" : "the copies put in as the event loop asks");
-    RecordStore store;
-    ASSERT_TRUE(store.Open(path, kLength));
-    ASSERT_EQ(store.OutsideNames(), 1);
-    ASSERT_TRUE(store.LinkCopy(base));
-    store.KeepSecondName();
-    store.FinishCopyAside();
-    const unsigned long started = store.CopiesAsideStarted();
-    EXPECT_GE(started, 1u);
-    if (!waitedFor) EXPECT_TRUE(store.OwnFileFromCopiesAside(/*wait=*/false));
-    ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-    EXPECT_EQ(store.CopiesAsideStarted(), started) << "the first write made a copy of its own";
-    EXPECT_EQ(store.OutsideNames(), 0);
-    files.ExpectEachAFileOfItsOwn();
-    EXPECT_EQ(store.Record(2).Params[1], 20.0f);
-    EXPECT_FALSE(platform::FileExists(path + ".own"));
-    EXPECT_FALSE(platform::FileExists(path + ".own2"));
-    // A later write copies nothing either.
-    ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
-    EXPECT_EQ(store.CopiesAsideStarted(), started);
-    EXPECT_TRUE(ReadWholeFile(base) == before);
-    store.Close();
-    // The work file a name of the outside file again, for the next round.
-    ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(path)));
-    ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
-  }
-  // A name given alone: one copy, which the next write takes.
-  RecordStore store;
-  ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(outside)));
-  ASSERT_TRUE(store.Open(path, kLength));
-  ASSERT_EQ(store.OutsideNames(), 0);
-  ASSERT_TRUE(store.LinkCopy(base));
-  store.KeepSecondName();
-  store.FinishCopyAside();
-  EXPECT_EQ(store.CopiesAsideStarted(), 1u);
-  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-  EXPECT_EQ(store.CopiesAsideStarted(), 1u);
-  EXPECT_TRUE(ReadWholeFile(base) == before);
-  EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
-  EXPECT_EQ(platform::LinkCountOfPath(base), 1);
-  store.Close();
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
-  EXPECT_FALSE(platform::FileExists(path + ".own2"));
-}
-
-// The same where a copy cannot be made (a folder that is not empty at the
-// first copy's name or at the second's, or a full disk for both): the
-// outside name keeps its bytes and its file whatever comes, a write that
-// can make no file of its own fails, counted, and changes nothing under
-// any name, and once the copies can be made a write goes through and
-// leaves the store's file, the name given and the outside name each a file
-// of its own, with no copy beside them.
-TEST(RecordStore, WhereACopyForAnOutsideNameCannotBeMadeNoNameTakesAWriteAndNothingIsLeft) {
-  const OutsideFile files;
-  const std::string &outside = files.Outside, &path = files.Path, &base = files.Base, &before = files.Before;
-  enum class Blocked { First, Second, Disk };
-  for (const Blocked blocked : {Blocked::First, Blocked::Second, Blocked::Disk}) {
-    SCOPED_TRACE(blocked == Blocked::First    ? "the first copy's name taken"
-                 : blocked == Blocked::Second ? "the second copy's name taken"
-                                              : "a full disk");
-    ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(outside), platform::ResolvePath(path)));
-    const std::string taken = path + (blocked == Blocked::First ? ".own" : ".own2");
-    if (blocked != Blocked::Disk) {
-      ASSERT_TRUE(platform::MakeFolder(taken));
-      WriteWholeFile(taken + "/x", "x");
-    }
-    RecordStore store;
-    ASSERT_TRUE(store.Open(path, kLength));
-    ASSERT_TRUE(store.LinkCopy(base));
-    // The write whose own file cannot be made: with the first copy's name
-    // taken, or with no room.
-    const bool fails = blocked != Blocked::Second;
-    {
-      std::unique_ptr<testsupport::FileSizeLimit> full;
-      if (blocked == Blocked::Disk) full = std::make_unique<testsupport::FileSizeLimit>(64 * 1024);
-      store.KeepSecondName();
-      store.FinishCopyAside();
-      const unsigned long failed = store.FailedWrites();
-      EXPECT_EQ(store.WriteRecord(2, Punch(20)), !fails);
-      EXPECT_EQ(store.FailedWrites(), failed + (fails ? 1 : 0));
-      EXPECT_TRUE(ReadWholeFile(outside) == before);
-      EXPECT_TRUE(ReadWholeFile(base) == before);
-      if (fails) {
-        EXPECT_TRUE(ReadWholeFile(path) == before);
-        EXPECT_EQ(store.Record(2).Params[1], 2.0f);
-      }
-    }
-    if (blocked != Blocked::Disk) std::filesystem::remove_all(taken);
-    if (fails) ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-    EXPECT_EQ(store.Record(2).Params[1], 20.0f);
-    files.ExpectEachAFileOfItsOwn();
-    store.Close();
-    EXPECT_FALSE(platform::FileExists(path + ".own"));
-    EXPECT_FALSE(platform::FileExists(path + ".own2"));
-    ASSERT_TRUE(platform::DeleteFile(platform::ResolvePath(path)));
   }
 }
 
@@ -578,73 +414,6 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/third.drw"));
   ASSERT_TRUE(platform::DeleteFile(folder.path().string() + "/third.drw"));
   ASSERT_NO_FATAL_FAILURE(AWriteGoesInPlace(store, path));
-}
-
-// A copy aside that cannot be made (a folder that is not empty stands at
-// its name) leaves the write that follows to make its own copy, which
-// fails there too: the write fails, counted, and changes nothing under
-// either name; once a copy can be made, the next write goes through. A
-// second name gone before the write leaves the file written in place and
-// no copy beside it, and closing the store drops a copy made aside.
-TEST(RecordStore, AFileWhoseCopyAsideFailsIsWrittenUnderNoOtherName) {
-  testsupport::TempFolder folder;
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string second = folder.path().string() + "/second.drw";
-  RecordStore store;
-  ASSERT_NO_FATAL_FAILURE(OpenWhereNoCopyCanBeMade(store, path));
-  ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(second)));
-  store.KeepSecondName();
-  store.FinishCopyAside();
-  const std::string before = ReadWholeFile(second);
-  const unsigned long failed = store.FailedWrites();
-  EXPECT_FALSE(store.WriteRecord(2, Punch(20)));
-  EXPECT_FALSE(store.Truncate(1));
-  EXPECT_EQ(store.FailedWrites(), failed + 2);
-  EXPECT_EQ(ReadWholeFile(second), before);
-  EXPECT_EQ(ReadWholeFile(path), before);
-  EXPECT_EQ(store.Record(2).Params[1], 2);
-
-  ASSERT_NO_FATAL_FAILURE(ACopyMadeAgainLetsAWriteThrough(store, path, second, before));
-
-  const std::string third = folder.path().string() + "/third.drw";
-  ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(third)));
-  store.KeepSecondName();
-  ASSERT_TRUE(platform::DeleteFile(third));
-  ASSERT_NO_FATAL_FAILURE(AWriteGoesInPlace(store, path));
-
-  const std::string fourth = folder.path().string() + "/fourth.drw";
-  ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(fourth)));
-  store.KeepSecondName();
-  store.Close();
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
-  EXPECT_EQ(ReadWholeFile(fourth), ReadWholeFile(path));
-}
-
-// The second name is given only to a file that holds exactly the records
-// held, at the store's path: a file longer than them (a cut put off while
-// a capture runs) or one another file has replaced at the path gets none.
-TEST(RecordStore, ASecondNameIsGivenOnlyToTheFileAsTheStoreHoldsIt) {
-  testsupport::TempFolder folder;
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string second = platform::ResolvePath(folder.path().string() + "/second.drw");
-  RecordStore store;
-  ASSERT_TRUE(store.Open(path, kLength));
-  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
-  store.BeginCapture();
-  ASSERT_TRUE(store.Truncate(2));
-  EXPECT_FALSE(store.LinkCopy(second));
-  EXPECT_FALSE(platform::FileExists(second));
-  workfiles::ChangeSide side;
-  ASSERT_TRUE(store.EndCapture(side));
-  ASSERT_TRUE(store.LinkCopy(second));
-  EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(path));
-  EXPECT_EQ(ReadWholeFile(second).size(), 2u * kLength);
-  ASSERT_TRUE(platform::DeleteFile(second));
-  // Another file put at the path.
-  ASSERT_TRUE(platform::RenameFile(platform::ResolvePath(path), platform::ResolvePath(path + ".old")));
-  WriteWholeFile(path, ReadWholeFile(path + ".old"));
-  EXPECT_FALSE(store.LinkCopy(second));
-  EXPECT_FALSE(platform::FileExists(second));
 }
 
 // Two stores open on a file that has a second name (the work file's and
@@ -1487,7 +1256,7 @@ void OpenDecodedFrom(RecordStore& store, const std::string& path, const std::vec
     core::ReadEntity(bytes.data() + i * kLength, room[i]);
     core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
   }
-  ASSERT_TRUE(store.OpenDecoded(path, room, count, boxes, marks, bounds, nullptr, kinds));
+  ASSERT_TRUE(store.OpenDecoded(path, room, count, boxes, marks, bounds, kinds));
 }
 
 

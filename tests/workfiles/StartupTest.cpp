@@ -352,7 +352,7 @@ TEST(Startup, TheNextStartRemovesTheFilesAKilledSessionSetAsideForRemoval) {
     platform::HoldRemovals(true);
     const std::string n = std::to_string(i);
     testsupport::WriteTextFile(undo + "/Undraw" + n + ".drw", large);
-    platform::DeleteFileFreeingLater(undo + "/Undraw" + n + ".drw");
+    platform::DeleteFile(undo + "/Undraw" + n + ".drw");
     testsupport::WriteTextFile(prog + "/DrawPart.drw", large);
     testsupport::WriteTextFile(prog + "/DrawPart.new", "part " + n);
     platform::RenameFile(prog + "/DrawPart.new", prog + "/DrawPart.drw");

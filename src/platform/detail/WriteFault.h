@@ -10,9 +10,8 @@
 namespace platform::detail {
 
 extern std::atomic<bool> writeFaultArmed;
-// Set on a thread whose writes the armed run neither counts nor fails: a
-// copy made aside (FileCopyAside), whose failure is told to whoever waits
-// for it and who then makes it again with writes of its own.
+// Set on a thread whose writes the armed run neither counts nor fails (see
+// KeepThreadWritesUncounted).
 extern thread_local bool writesUncounted;
 
 // Counts one write of the armed run; true when it is the one to fail (errno

@@ -90,7 +90,6 @@ void InstallSubsystemLinks() {
   DrawingFileHooks.StartToolCount = StartLoadedToolCount;
   DrawingFileHooks.CountToolBlock = CountLoadedBlock;
   DrawingFileHooks.EndToolCount = HoldLoadedToolCount;
-  DrawingFileHooks.HoldToolBlock = HoldLoadedBlock;
   DrawingFileHooks.ToolCountTaken = [](std::int32_t records) { TakeLoadedToolCount(WorkFiles.Main, records); };
 }
 

@@ -1,9 +1,10 @@
-// The load of a drawing whose bytes it leaves as they are: the work file
-// is the drawing's own file under a second name, none of its bytes
-// written, and nothing the session does after (a change, an undo, marks, a
-// save elsewhere, the copies made aside, a kill and the recovery) reaches
-// the drawing's file. A drawing the load changes, or may not take so, is
-// written as any other.
+// The load of a user's drawing: the work file and the session's base are
+// files of the program's own, never a name of the drawing's file, and
+// nothing the session does after (a change, an undo, marks, a save
+// elsewhere, a kill and the recovery) reaches the drawing's file, whether
+// it is a plain file, a symbolic link to one or a hard link of a user's
+// other file. The load takes every record the header counts from one
+// version of the file, or says what it could not take.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,21 +14,17 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FileSizeLimit.h"
 #include "FilesFixture.h"
 #include "KillChild.h"
-#include "canvas_core/Primitives.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
-#include "render/DrawEntity.h"
 #include "platform/Application.h"
-#include "platform/CanvasSurface.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/Recovery.h"
@@ -49,9 +46,9 @@ std::pair<std::uint64_t, std::uint64_t> FileOf(const std::string& path) {
   return {id.Device, id.Inode};
 }
 
-class LinkedLoad : public FilesFixture {
+class UserDrawingLoad : public FilesFixture {
  protected:
-  LinkedLoad() {
+  UserDrawingLoad() {
     // 2500 punches: a drawing of more than a megabyte, saved as the program
     // saves it (no marks, its header as a load writes it).
     for (int i = 0; i < 2500; ++i)
@@ -62,7 +59,7 @@ class LinkedLoad : public FilesFixture {
     savedAs = FileOf(drawing);
     StartOther();
   }
-  ~LinkedLoad() override { SubsystemLinks.FinishTakeOverJournal = nullptr; }
+  ~UserDrawingLoad() override { SubsystemLinks.FinishTakeOverJournal = nullptr; }
 
   // A small drawing of its own in the work file, which the load replaces.
   void StartOther() {
@@ -161,12 +158,12 @@ class LinkedLoad : public FilesFixture {
   std::pair<std::uint64_t, std::uint64_t> savedAs;
 };
 
-// The load writes none of the drawing's bytes: right after it the work
-// file and the session's base are the drawing's file. Whatever comes next
-// (while the copies made aside are still under way, or once they are in),
-// the drawing's file keeps its bytes and stays the same file, and once the
-// copies are in it has no other name.
-TEST_F(LinkedLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
+// The work file and the session's base are files of the program's own from
+// the load on: whatever comes next, the drawing's file keeps its bytes and
+// stays the same file, with no other name; so does the user's file a
+// drawing that is a symbolic link leads to (read through the link, which
+// stays a link), and the user's other file a drawing is a hard link of.
+TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
   const struct Case {
     const char* what;
     std::function<void()> after;
@@ -184,10 +181,6 @@ TEST_F(LinkedLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
          ASSERT_EQ(SaveDrawing("Jobs2", "Elsewhere"), SaveResult::Saved);
          EXPECT_TRUE(Read(Jobs("Jobs2/Elsewhere.drw")) == saved);
        }},
-      {"the copies aside put in, then an Ok", [this] {
-         EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
-         Ok();
-       }},
       {"the work file closed and opened again, then an Ok", [this] {
          WorkFiles.Main.Close();
          ASSERT_TRUE(workfiles::OpenMainWorkFile());
@@ -199,150 +192,51 @@ TEST_F(LinkedLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
          ASSERT_TRUE(LoadDrawing("Jobs2", "Small"));
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    StartOther();
-    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-    EXPECT_EQ(FileOf(Work()), savedAs) << "the load wrote the work file";
-    EXPECT_EQ(FileOf(Base()), savedAs) << "the base is not the work file";
-    EXPECT_EQ(MainSession.RecordCount, 2501);
-    c.after();
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(Read(drawing) == saved) << "the drawing's bytes changed";
-    EXPECT_EQ(FileOf(drawing), savedAs);
-    EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
-    ExpectDrawingUntouched();
-    EXPECT_NE(FileOf(Work()), savedAs);
-    EXPECT_NE(FileOf(Base()), savedAs);
-    dialogs.messages.clear();
-  }
-}
-
-// Once the copies made aside after the load are in, the work file and the
-// base are each a file of its own, holding the drawing as loaded, with
-// nothing written through them; a later change of the drawing's file in
-// place by another program reaches neither. The copies are made at once:
-// once they are ready, nothing is left to wait for.
-TEST_F(LinkedLoad, TheWorkFileAndTheBaseAreFilesOfTheirOwnOnceTheCopiesAsideAreIn) {
-  for (const bool waited : {false, true}) {
-    SCOPED_TRACE(waited ? "the copy aside waited for first" : "put in as soon as it is ready");
-    StartOther();
-    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-    ASSERT_EQ(FileOf(Work()), savedAs);
-    // The copies start once the window's pending events (the load's paint)
-    // have run.
-    if (waited) {
-      for (int turn = 0; turn < 3; ++turn) platform::YieldToEvents();
-      WorkFiles.Main.FinishCopyAside();
+  enum class Named { Plain, SymbolicLink, HardLink };
+  const std::string elsewhere = Jobs("Elsewhere");
+  fs::create_directories(platform::ResolvePath(elsewhere));
+  const std::string target = platform::ResolvePath(elsewhere + "/Real.drw");
+  const std::string link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
+  for (const Named named : {Named::Plain, Named::SymbolicLink, Named::HardLink})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(named == Named::Plain          ? "a plain drawing, "
+                               : named == Named::SymbolicLink ? "a symbolic link to the user's file, "
+                                                              : "a hard link of the user's other file, ") +
+                   c.what);
+      fs::remove(link);
+      fs::remove(target);
+      // The saves of the cases before leave no drawing to write over.
+      fs::remove_all(platform::ResolvePath(Jobs("Jobs2")));
+      fs::create_directories(platform::ResolvePath(Jobs("Jobs2")));
+      std::string name = "Large";
+      if (named != Named::Plain) {
+        Write(target, saved);
+        name = "Linked";
+        if (named == Named::SymbolicLink)
+          fs::create_symlink(target, link);
+        else
+          fs::create_hard_link(target, link);
+      }
+      const std::string user = named == Named::Plain ? platform::ResolvePath(drawing) : target;
+      const auto userFile = FileOf(user);
+      StartOther();
+      ASSERT_TRUE(LoadDrawing("Jobs1", name));
+      EXPECT_NE(FileOf(Work()), userFile) << "the work file is the user's file";
+      EXPECT_NE(FileOf(Base()), userFile) << "the base is the user's file";
+      EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(Work())), 1);
+      EXPECT_EQ(platform::LinkCountOfPath(Base()), 1);
+      EXPECT_EQ(MainSession.RecordCount, 2501);
+      c.after();
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(Read(user) == saved) << "the user's bytes changed";
+      EXPECT_EQ(FileOf(user), userFile);
+      EXPECT_EQ(platform::LinkCountOfPath(user), named == Named::HardLink ? 2 : 1);
+      if (named == Named::SymbolicLink) EXPECT_TRUE(fs::is_symlink(link));
+      if (named == Named::Plain) ExpectDrawingUntouched();
+      dialogs.messages.clear();
     }
-    // As the event loop asks, until it is done.
-    int asked = 0;
-    while (!WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/asked >= 2)) ++asked;
-    EXPECT_LE(asked, 3);
-    // Both copies were made at once: once they are ready, the first ask
-    // puts them in.
-    if (waited) EXPECT_EQ(asked, 0);
-    const std::string work = platform::ResolvePath(Work()), base = platform::ResolvePath(Base());
-    EXPECT_EQ(platform::LinkCountOfPath(work), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
-    EXPECT_NE(FileOf(Work()), FileOf(Base()));
-    ExpectDrawingUntouched();
-    EXPECT_TRUE(Read(Work()) == saved);
-    EXPECT_TRUE(Read(Base()) == saved);
-    EXPECT_FALSE(platform::FileExists(work + ".own"));
-    // Another program writes into the drawing's file in place.
-    {
-      std::fstream f(platform::ResolvePath(drawing), std::ios::in | std::ios::out | std::ios::binary);
-      f.seekp(static_cast<std::streamoff>(5 * kSize));
-      f.write("changed elsewhere", 17);
-    }
-    EXPECT_TRUE(Read(Work()) == saved);
-    EXPECT_TRUE(Read(Base()) == saved);
-    Write(drawing, saved);  // as it was
-    savedAs = FileOf(drawing);
-    dialogs.messages.clear();
-  }
-}
-
-// The copy of the work file made aside after the load starts once the
-// window's pending events (the load's paint) have run, not while the user
-// waits for the canvas; it then copies the drawing as loaded. One asked for
-// a work file that was written meanwhile (its own file made by the write)
-// is not made.
-TEST_F(LinkedLoad, TheCopyAsideStartsOnceTheLoadsPaintIsDone) {
-  const std::string own = platform::ResolvePath(Work()) + ".own";
-  for (const bool written : {false, true}) {
-    SCOPED_TRACE(written ? "an Ok before the events run" : "the events run first");
-    StartOther();
-    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-    WorkFiles.Main.FinishCopyAside();
-    EXPECT_FALSE(platform::FileExists(own)) << "the copy started before the window's events ran";
-    if (written) {
-      Ok();
-      ASSERT_NE(FileOf(Work()), savedAs);
-    }
-    // The window's events run, with those they post (the copy is posted
-    // behind the paints they ask for).
-    for (int turn = 0; turn < 3; ++turn) platform::YieldToEvents();
-    WorkFiles.Main.FinishCopyAside();
-    if (written) {
-      EXPECT_FALSE(platform::FileExists(own)) << "a copy of a file made the store's own was started";
-    } else {
-      ASSERT_TRUE(platform::FileExists(own));
-      EXPECT_TRUE(Read(own) == saved);
-      EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
-      EXPECT_NE(FileOf(Work()), savedAs);
-    }
-    ExpectDrawingUntouched();
-    EXPECT_TRUE(dialogs.messages.empty());
-  }
-}
-
-// The load's redraw, drawn before the store holds the records it decodes
-// after the drawing is shown (on the drawing threads, from the drawing's
-// bytes), shows what a redraw of the records held shows once they are in.
-TEST_F(LinkedLoad, TheLoadsRedrawBeforeTheRecordsAreHeldShowsWhatTheyShow) {
-  platform::CanvasSurface canvas(400, 300);
-  DrawSurfaces.Main = &canvas;
-  const auto link = MainSession.Links.Redraw;
-  MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
-  RedrawThreads = 2;
-  StartOther();
-  canvas.Cls();
-  const std::vector<std::uint32_t> blank = canvas.Pixels();
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  EXPECT_TRUE(WorkFiles.Main.RecordsFilling()) << "every record was decoded before the redraw";
-  EXPECT_EQ(RedrawThreadsUsed, 2);
-  const std::vector<std::uint32_t> loaded = canvas.Pixels();
-  EXPECT_FALSE(loaded == blank) << "nothing was drawn";
-  WorkFiles.Main.DecodeAll();
-  EXPECT_FALSE(WorkFiles.Main.RecordsFilling());
-  RedrawDrawing(-1);
-  EXPECT_TRUE(canvas.Pixels() == loaded) << "the records held draw another canvas";
-  EXPECT_TRUE(RedrawScanIsCurrent()) << "the redraw's scan is not the one the records held give";
-  EXPECT_TRUE(HeldRecords() == saved) << "the records held are not the drawing's";
-  RedrawThreads = 0;
-  MainSession.Links.Redraw = link;
-  DrawSurfaces.Main = nullptr;
-}
-
-// Once the store holds the records it decoded after the load was shown,
-// the event loop's look puts the copies aside in with no command made: the
-// drawing's file has its one name again.
-TEST_F(LinkedLoad, OnceTheRecordsAreHeldTheCopiesAsideGoInWithNoCommand) {
-  StartOther();
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  EXPECT_TRUE(WorkFiles.Main.RecordsFilling());
-  // The window's events run, as while the user looks at the drawing (a few
-  // seconds at most).
-  const std::string host = platform::ResolvePath(drawing);
-  for (int k = 0; k < 3000 && platform::LinkCountOfPath(host) > 1; ++k) {
-    platform::YieldToEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(platform::LinkCountOfPath(host), 1) << "the copies aside were not put in";
-  EXPECT_TRUE(HeldRecords() == saved);
-  ExpectDrawingUntouched();
+  fs::remove(link);
+  fs::remove(target);
 }
 
 // A drawing the load changes (a mark cleared in one of its blocks, an older
@@ -351,7 +245,7 @@ TEST_F(LinkedLoad, OnceTheRecordsAreHeldTheCopiesAsideGoInWithNoCommand) {
 // written as before: the work file a file of its own, holding the
 // drawing's records with their marks cleared and the header's count and
 // quadrant set, and the drawing's file keeps its bytes.
-TEST_F(LinkedLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
+TEST_F(UserDrawingLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
   const std::string jobs = platform::ResolvePath(Jobs("Jobs3"));
   std::string elsewhere;  // a folder on another file system, if there is one
   {
@@ -436,9 +330,6 @@ TEST_F(LinkedLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
     const std::string work = Read(Work());
     ASSERT_EQ(work.size(), expected.size());
     EXPECT_TRUE(work.compare(kSize, std::string::npos, expected, kSize, std::string::npos) == 0);
-    // The records held are those the work file holds, their marks cleared.
-    EXPECT_TRUE(HeldRecords().compare(kSize, std::string::npos, expected, kSize, std::string::npos) == 0)
-        << "the records held are not those written";
     const core::EntityRecord written = session.Record(1);
     EXPECT_EQ(written.RecordCount, static_cast<std::int32_t>(count));
     EXPECT_EQ(written.EndComp, Machine.Quadrant);
@@ -451,16 +342,13 @@ TEST_F(LinkedLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
   if (!elsewhere.empty()) fs::remove_all(elsewhere);
 }
 
-// Another program writes the drawing's file in place while the session's
-// files are still that file (as the load ends, before the copies made aside
-// begin; or after the load, with the copies under way or made), the same
-// size or another. The session's work file and base end byte for byte as a
-// plain load writes them (the drawing made read-only to its user, so that
-// the load writes a file of its own), whatever the session does next (a
-// redraw, the copies put in, an Ok and its undo), the records held are the
-// ones loaded, nothing is said, and the drawing keeps the other program's
-// bytes.
-TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorTheBase) {
+// Another program writes the drawing's file in place once the load has
+// read it (as the load ends, or after it), the same size or another. The
+// session's work file and base stay byte for byte as the load wrote them,
+// whatever the session does next (a redraw, an Ok and its undo), the
+// records held are the ones loaded, nothing is said, and the drawing keeps
+// the other program's bytes.
+TEST_F(UserDrawingLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorTheBase) {
   const HooksPutBack putBack;
   const std::string plain = PlainLoadsWorkFile(saved);
   ASSERT_EQ(plain.size(), saved.size());
@@ -485,56 +373,41 @@ TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorT
          return WithCount(bytes);
        }},
   };
-  const struct When {
-    const char* what;
-    bool duringLoad;  // as the load ends, before the session's files are copied aside
-    bool copyMadeFirst;
-  } whens[] = {
-      {"as the load ends", true, false},
-      {"after the load", false, false},
-      {"after the load, once the copy aside is made", false, true},
-  };
   const struct Then {
     const char* what;
     std::function<void()> after;
   } thens[] = {
-      {"the canvas redrawn, the copies put in", [] {}},
+      {"the canvas redrawn", [] {}},
       {"the canvas redrawn, an Ok and its undo", [this] {
          Ok();
          UndoChange();
        }},
   };
   for (const Foreign& w : writes)
-    for (const When& when : whens)
+    for (const bool duringLoad : {true, false})
       for (const Then& then : thens) {
-        SCOPED_TRACE(std::string(w.what) + ", " + when.what + ", " + then.what);
+        SCOPED_TRACE(std::string(w.what) + (duringLoad ? ", as the load ends, " : ", after the load, ") + then.what);
         WriteDrawingSavedEarlier(saved);
         const std::string foreign = w.bytes(saved);
         const auto writeElsewhere = [&] { WriteInPlace(drawing, foreign); };
         StartOther();
         bool written = false;
         DrawingFileHooks.BuildToolsInUse = [&] {
-          if (when.duringLoad && !written) writeElsewhere();
+          if (duringLoad && !written) writeElsewhere();
           written = true;
         };
         const bool loaded = LoadDrawing("Jobs1", "Large");
         DrawingFileHooks.BuildToolsInUse = putBack.hooks.BuildToolsInUse;
         ASSERT_TRUE(loaded);
-        if (!when.duringLoad) {
-          if (when.copyMadeFirst) WorkFiles.Main.FinishCopyAside();
-          writeElsewhere();
-        }
+        if (!duringLoad) writeElsewhere();
         // As the redraw looks at the work file first.
         WorkFiles.Main.ReloadIfReplaced();
         EXPECT_EQ(WorkFiles.Main.RecordCount(), 2501);
         then.after();
-        EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
         EXPECT_EQ(MainSession.RecordCount, 2501);
         EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the ones loaded";
         EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as loaded";
         EXPECT_TRUE(Read(Base()) == plain) << "the base is not as loaded";
-        EXPECT_NE(FileOf(Work()), savedAs);
-        EXPECT_NE(FileOf(Base()), savedAs);
         EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
         EXPECT_EQ(FileOf(drawing), savedAs);
         EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
@@ -543,106 +416,115 @@ TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorT
       }
 }
 
-// Where the session cannot write its files from the records held (a full
-// disk) once another program has written the drawing, nothing is taken
-// from the drawing: the next change says "Disk Error !" and changes
-// nothing, the session goes on from the records it loaded, and once there
-// is room again its files are made of them.
-TEST_F(LinkedLoad, WhereTheRecordsHeldCannotBeWrittenAChangeSaysDiskErrorAndTheSessionGoesOn) {
-  const std::string plain = PlainLoadsWorkFile(saved);
-  WriteDrawingSavedEarlier(saved);
-  const std::string foreign = WrittenElsewhere(saved);
-  StartOther();
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  dialogs.messages.clear();
-  {
-    // Room for the session's small files, not for a copy of the drawing.
-    testsupport::FileSizeLimit full(64 * 1024);
-    WriteInPlace(drawing, foreign);
-    EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
-    // As a command's Ok: nothing is changed when its checkpoint fails.
-    SaveUndoState(-1);
-    EXPECT_FALSE(workfiles::LastSaveSucceeded());
-  }
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
-  EXPECT_EQ(MainSession.RecordCount, 2501);
-  EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the ones loaded";
-  EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
-  EXPECT_EQ(FileOf(drawing), savedAs);
-  dialogs.messages.clear();
-  // With room again: the change is made on the records loaded, and its
-  // undo leaves the work file as a plain load writes it.
-  Ok();
-  EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_EQ(MainSession.RecordCount, 2502);
-  EXPECT_TRUE(WorkEntityBytes().compare(0, plain.size() - kSize, plain, kSize, std::string::npos) == 0);
-  UndoChange();
-  EXPECT_EQ(MainSession.RecordCount, 2501);
-  EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
-  EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as loaded";
-  EXPECT_TRUE(Read(Base()) == plain) << "the base is not as loaded";
-  EXPECT_TRUE(Read(drawing) == foreign);
-  EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
-  EXPECT_TRUE(dialogs.messages.empty());
-}
-
-// A load whose second name of the drawing is dropped part way through the
-// conversion (a record that changes in a later block, or records put in a
-// new order once all are read) writes the blocks it had left unwritten
-// after: another program's write of the drawing during the conversion, into
-// a block read already, does not reach the work file, which ends byte for
-// byte as a plain load writes it, and the drawing keeps that program's
+// Another program writes the drawing while the load reads its records (a
+// record of the first block written over, the drawing cut short or written
+// longer), once or at every read. Written once, the load reads it again and
+// takes the new version whole: the work file, its base and the records
+// held are as a plain load of those bytes leaves them, and nothing is
+// said. Written at every read, the load gives up: "Load Error !", and the
+// drawing before stays. Either way the drawing keeps the other program's
 // bytes.
-TEST_F(LinkedLoad, AWriteOfTheDrawingDuringAConversionThatDropsTheSecondNameReachesNeitherFile) {
+TEST_F(UserDrawingLoad, ADrawingWrittenWhileItLoadsIsReadAgainOrRefused) {
   const struct Case {
     const char* what;
-    std::function<void(std::string&)> edit;  // of the drawing's bytes as saved
+    std::function<std::string(const std::string&)> bytes;  // the drawing's new bytes, from its old
   } cases[] = {
-      {"a record marked in the last block",
-       [](std::string& bytes) {
-         core::PutInt16LE(reinterpret_cast<std::uint8_t*>(&bytes[2500 * kSize + 100]), -1);
-       }},
-      {"a bend line after the other records, put first once all are read",
-       [](std::string& bytes) {
-         core::PutInt16LE(reinterpret_cast<std::uint8_t*>(&bytes[1999 * kSize]), core::TypeBendLine);
+      {"a record written over", [](const std::string& old) { return WrittenElsewhere(old); }},
+      {"the drawing cut short",
+       [](const std::string& old) { return WithCount(WrittenElsewhere(old.substr(0, 1700 * kSize))); }},
+      {"the drawing written longer",
+       [](const std::string& old) {
+         std::string bytes = WrittenElsewhere(old);
+         for (int i = 0; i < 1500; ++i) bytes += old.substr(kSize, kSize);
+         return WithCount(bytes);
        }},
   };
   const HooksPutBack putBack;
+  for (const Case& c : cases)
+    for (const bool everyRead : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (everyRead ? ", at every read" : ", once"));
+      const std::string foreign = c.bytes(saved);
+      const std::string plain = PlainLoadsWorkFile(foreign);
+      WriteDrawingSavedEarlier(saved);
+      // The other program writes once the load has read and decoded the
+      // first block; at every read, the old and the new bytes by turns.
+      int writes = 0;
+      DrawingFileHooks.CountToolBlock = [&](std::size_t block, const core::EntityRecord*, std::int32_t, std::int32_t) {
+        if (block != 0 || (!everyRead && writes > 0)) return;
+        WriteInPlace(drawing, writes++ % 2 == 0 ? foreign : saved);
+      };
+      StartOther();
+      const std::string before = Read(Work());
+      const bool loaded = LoadDrawing("Jobs1", "Large");
+      DrawingFileHooks.CountToolBlock = putBack.hooks.CountToolBlock;
+      if (!everyRead) {
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(foreign.size() / kSize));
+        EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as a plain load of the new bytes writes it";
+        EXPECT_TRUE(Read(Base()) == plain) << "the base is not as a plain load of the new bytes writes it";
+        EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the new ones";
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
+      } else {
+        EXPECT_FALSE(loaded);
+        EXPECT_GE(writes, 2);
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Load Error !"});
+        EXPECT_EQ(Drawing.JobName, "Other");
+        EXPECT_TRUE(Read(Work()) == before) << "the drawing before did not stay";
+      }
+      EXPECT_EQ(FileOf(drawing), savedAs);
+      dialogs.messages.clear();
+    }
+}
+
+// A record the load cannot take (of a type the program does not keep, or
+// a second header) or cannot read (the header counts more records than the
+// file holds) is told, with how many: the drawing shown holds the others,
+// and its count is theirs.
+TEST_F(UserDrawingLoad, RecordsTheLoadCannotTakeAreToldAndTheCountIsTrue) {
+  const struct Case {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    std::int32_t count;  // records taken, the header included
+    const char* said;
+  } cases[] = {
+      {"a record of a type not kept",
+       [](std::string& bytes) { core::PutInt16LE(reinterpret_cast<std::uint8_t*>(&bytes[1200 * kSize]), 7777); },
+       2500, "1 Record Could Not Be Read !"},
+      {"two records of no type",
+       [](std::string& bytes) {
+         std::fill(bytes.begin() + 10 * kSize, bytes.begin() + 11 * kSize, '\0');
+         std::fill(bytes.begin() + 2400 * kSize, bytes.begin() + 2401 * kSize, '\0');
+       },
+       2499, "2 Records Could Not Be Read !"},
+      {"the header counting more records than the file holds",
+       [](std::string& bytes) {
+         bytes = WithCount(bytes);
+         bytes.resize(2000 * kSize);
+       },
+       2000, "501 Records Could Not Be Read !"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = saved;
     c.edit(bytes);
-    const std::string plain = PlainLoadsWorkFile(bytes);
-    WriteDrawingSavedEarlier(bytes);
-    // The other program writes a record of the first block once the load
-    // has read and decoded that block.
-    const std::string foreign = WrittenElsewhere(bytes);
-    int writes = 0;
-    DrawingFileHooks.CountToolBlock = [&](std::size_t block, const core::EntityRecord*, std::int32_t, std::int32_t) {
-      if (block == 0 && writes++ == 0) WriteInPlace(drawing, foreign);
-    };
+    Write(drawing, bytes);
     StartOther();
-    const bool loaded = LoadDrawing("Jobs1", "Large");
-    DrawingFileHooks.CountToolBlock = putBack.hooks.CountToolBlock;
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(writes, 1);
-    EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
-    EXPECT_NE(FileOf(Work()), savedAs);
-    EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as a plain load writes it";
-    EXPECT_TRUE(Read(Base()) == plain) << "the base is not as a plain load writes it";
-    EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the ones loaded";
-    EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
-    EXPECT_EQ(FileOf(drawing), savedAs);
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+    EXPECT_EQ(MainSession.RecordCount, c.count);
+    EXPECT_EQ(WorkFiles.Main.RecordCount(), c.count);
+    EXPECT_EQ(session.Record(1).RecordCount, c.count);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.said});
+    EXPECT_TRUE(Read(drawing) == bytes);
     dialogs.messages.clear();
   }
 }
 
-// A run killed at any moment after a linked load (during the load, its
-// changes, or the copies made aside and their putting in) leaves the
-// drawing's file as it was, and the next start recovers the session: the
+// A run killed at any moment after a load (during the load or its
+// changes) leaves the drawing's file as it was, and the next start recovers the session: the
 // drawing loaded, with the changes that ended.
-TEST_F(LinkedLoad, AKillAfterALinkedLoadLeavesTheDrawingUntouchedAndTheRecoveryWorks) {
+TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTheRecoveryWorks) {
   for (int delay = 0; delay <= 3000; delay += 500) {
     SCOPED_TRACE("delay " + std::to_string(delay) + " us");
     StartOther();
@@ -652,7 +534,6 @@ TEST_F(LinkedLoad, AKillAfterALinkedLoadLeavesTheDrawingUntouchedAndTheRecoveryW
         if (!LoadDrawing("Jobs1", "Large")) _exit(3);
         return;
       }
-      if (i % 3 == 0) WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/false);
       Ok();
     });
     ASSERT_GE(reported, 2);
