@@ -305,6 +305,14 @@ SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, S
   }
   const std::string folder = JobFolderOf(jobFolder);
   const std::string jobPath = folder + name;
+  // A drawing that is a symbolic link to a file elsewhere is not saved over:
+  // the save's journal renames its files in within the job folder, which
+  // would put a file in the link's place and leave the file it leads to as
+  // it was. Nothing is written, and the user is told why.
+  if (platform::IsSymbolicLink(jobPath + ".drw")) {
+    Refuse("Drawing Is A Link To Another File: Save It Under Another Name !", SaveFocus::Name, focus);
+    return SaveResult::Refused;
+  }
   if (!MayOverwrite(jobPath + ".drw", name)) {
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;

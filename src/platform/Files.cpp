@@ -262,12 +262,16 @@ bool FolderExists(const std::string& path) {
   return fs::is_directory(ResolvePath(path), ec);
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(ResolvePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool CopyFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;
   const std::string source = ResolvePath(from), target = ResolvePath(to);
-  // A target with another name (a drawing's work file that is still the
-  // drawing loaded under a second name) is replaced, not written over: the
-  // copy never reaches its other name.
+  // A target with another name (a user's own hard link of it) is
+  // replaced, not written over: the copy never reaches its other name.
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 && ::unlink(target.c_str()) != 0)
     return false;

@@ -23,6 +23,7 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 bool FileExists(const std::string& path);    // a regular file
 bool FolderExists(const std::string& path);  // a directory
+bool IsSymbolicLink(const std::string& path);  // the name itself a symbolic link
 // Makes a folder and the parents it needs; each folder made is synced into
 // its parent (fsync of the parent), so that its name is on the disk before
 // a file written in it is said to be kept. True when the folder exists

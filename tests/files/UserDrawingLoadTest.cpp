@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,42 @@ TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
       if (named == Named::Plain) ExpectDrawingUntouched();
       dialogs.messages.clear();
     }
+  fs::remove(link);
+  fs::remove(target);
+}
+
+// A save over a drawing that is a symbolic link says why it cannot and
+// writes nothing: the link stays a link, the user's file it leads to keeps
+// its bytes, and the drawing stays unsaved. Saved under another name, it
+// is saved.
+TEST_F(UserDrawingLoad, ASaveOverADrawingThatIsASymbolicLinkSaysWhyItCannotAndWritesNothing) {
+  const std::string elsewhere = platform::ResolvePath(Jobs("Elsewhere"));
+  fs::create_directories(elsewhere);
+  const std::string target = elsewhere + "/Real.drw", link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
+  Write(target, saved);
+  fs::create_symlink(target, link);
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Linked"));
+  Ok();
+  Drawing.DrawingSaved = 0;
+  const auto listed = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(platform::ResolvePath(Jobs("Jobs1")))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listed();
+  EXPECT_EQ(SaveDrawing("Jobs1", "Linked"), SaveResult::Refused);
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"Drawing Is A Link To Another File: Save It Under Another Name !"});
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(Read(target) == saved);
+  EXPECT_EQ(listed(), before);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  dialogs.messages.clear();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Other"), SaveResult::Saved);
+  EXPECT_EQ(Read(Jobs("Jobs1/Other.drw")).size(), saved.size() + kSize);
+  EXPECT_TRUE(Read(target) == saved);
   fs::remove(link);
   fs::remove(target);
 }
