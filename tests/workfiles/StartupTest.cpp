@@ -21,6 +21,7 @@
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Recovery.h"
@@ -431,9 +432,15 @@ TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
   ASSERT_GE(reported, 1);
   for (const std::string& path : kept) testsupport::WriteTextFile(platform::ResolvePath(path), "the user's");
   for (const std::string& path : leftovers) ASSERT_TRUE(platform::FileExists(path)) << path;
+  // The next start is a program of its own: this one's settler, still
+  // bringing the first start's base state to the disk, ends first.
+  workfiles::FinishRestoreState();
   WorkFiles.Main.Close();
   ReleaseProgramFolder();
   ASSERT_TRUE(s.Start()) << Config.StartupError;
+  // The new session's settler writes the base state under its scratch name
+  // as it brings it to the disk: what stays once it is done is looked at.
+  workfiles::FinishRestoreState();
   for (const std::string& path : leftovers) EXPECT_FALSE(platform::FileExists(path)) << path;
   for (const std::string& path : kept) EXPECT_TRUE(platform::FileExists(path)) << path;
 }
