@@ -740,18 +740,20 @@ bool FileReplacement::PutBack() {
   return lock_.Held() && CarryOutJournal(journal_, form_) == JournalOutcome::Finished;
 }
 
-bool FileReplacement::DropAside() {
+bool FileReplacement::DropAside(const std::string& keep, const std::string& keepAt) {
   if (!std::exchange(movedAside_, false)) return true;
-  bool ok = true;
+  // The journal goes first: put back after this, a file aside would take a
+  // place the new drawing holds. What is aside stays under aside names,
+  // which the start's sweep removes should a kill come before they go.
+  bool ok = platform::DeleteFile(journal_);
   for (const Staged& s : aside_) {
     const std::string aside = FolderPart(journal_) + s.Temp;
-    if (platform::FileExists(aside)) ok = platform::DeleteFile(aside) && ok;
+    if (!platform::FileExists(aside)) continue;
+    if (!keep.empty() && s.Final == keep && platform::RenameFile(aside, keepAt)) continue;
+    ok = platform::DeleteFile(aside) && ok;
   }
   aside_.clear();
-  // The journal goes even when a file aside could not be removed: put back
-  // now, that file would take a place the new drawing holds. It stays
-  // under its aside name, which the start's sweep removes.
-  return platform::DeleteFile(journal_) && ok;
+  return ok;
 }
 
 void FileReplacement::Abandon() {

@@ -156,9 +156,13 @@ class FileReplacement {
   // last moved first, then the journal removed. False when a file could
   // not be put back: the journal then stays for the next start.
   bool PutBack();
-  // What took the files' places stands: the files still aside removed,
-  // then the journal.
-  bool DropAside();
+  // What took the files' places stands: the journal removed first, so
+  // that no kill after can put back part of what was aside over the files
+  // that stand, then the files still aside (each under an aside name of
+  // this run, which the next start's sweep removes should a kill come
+  // between). With `keep`, the file moved aside from that name is renamed
+  // to `keepAt` (a path of the program's own) instead of being removed.
+  bool DropAside(const std::string& keep = "", const std::string& keepAt = "");
 
  private:
   struct Staged {

@@ -597,11 +597,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
 // journal. Its work file stays as the next load's scratch drawing file,
 // written over then rather than freed now and made anew.
 void DropKept(const std::string& scratch, TakenOver& taken) {
-  const std::string kept = WorkFileAside(taken.Kept);
-  const std::string aside = kept.empty() ? kept : platform::ResolvePath(kept);
-  if (!aside.empty() && !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
-    platform::DeleteFile(aside);
-  DropKeptDrawing(taken.Kept);
+  DropKeptDrawing(taken.Kept, platform::ResolvePath(scratch + ".drw"));
 }
 
 void LoadError() {

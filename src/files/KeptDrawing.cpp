@@ -51,12 +51,10 @@ bool MoveDrawingAside(KeptDrawing& kept) {
   return kept.Files->MoveAside(names);
 }
 
-std::string WorkFileAside(const KeptDrawing& kept) {
-  return kept.Files ? kept.Files->AsideOf(workfiles::NameOf(Work.DrawMainStem) + ".drw") : std::string();
-}
-
-void DropKeptDrawing(KeptDrawing& kept) {
-  if (kept.Files) kept.Files->DropAside();
+void DropKeptDrawing(KeptDrawing& kept, const std::string& workFileTo) {
+  if (kept.Files)
+    kept.Files->DropAside(workFileTo.empty() ? std::string() : workfiles::NameOf(Work.DrawMainStem) + ".drw",
+                          workFileTo);
   kept.Files.reset();
 }
 

@@ -7,7 +7,7 @@
 // the disk before the first file goes aside and names where each lies and
 // where it stood. When the new drawing cannot stand, the journal's
 // put-back lines are carried out and the drawing's state is put back as it
-// was; once it stands, the files aside are removed and then the journal.
+// was; once it stands, the journal is removed and then the files aside.
 // A kill in between leaves the journal, which the next start carries out
 // (`FinishTakeOverJournal`). Its undo and redo stand meanwhile: the new
 // drawing's session begins only once it stands
@@ -44,9 +44,6 @@ KeptDrawing KeepDrawing();
 // or a file could not be moved: those moved are then back in their places.
 bool MoveDrawingAside(KeptDrawing& kept);
 
-// Where the work file lies aside (a path), empty when it is not aside.
-std::string WorkFileAside(const KeptDrawing& kept);
-
 // The drawing back as it was: its work file and other files in their
 // places (the journal's put-back lines carried out, the journal removed),
 // and its state and undo and redo controls as noted. The work file's other
@@ -55,9 +52,10 @@ std::string WorkFileAside(const KeptDrawing& kept);
 // after.
 void TakeBackDrawing(KeptDrawing& kept);
 
-// The drawing that took the place stands: what is still aside of the
-// drawing before is removed, then the journal.
-void DropKeptDrawing(KeptDrawing& kept);
+// The drawing that took the place stands: the journal is removed, then
+// what is still aside of the drawing before; with `workFileTo`, the work
+// file before is renamed there instead (a scratch file of the program's own).
+void DropKeptDrawing(KeptDrawing& kept, const std::string& workFileTo = "");
 
 // At the start, before the recovery: a take-over journal a killed session
 // left is carried out, so that the drawing before and its files are back

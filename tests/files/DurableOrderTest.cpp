@@ -101,9 +101,11 @@ TEST_F(DurableOrder, EveryRenameOverAKeptFileFollowsASyncOfItsBytesAndIsFollowed
 
 // A load and a DXF import that take the work file's place: the take-over
 // journal is on the disk (its bytes synced, renamed in, its folder synced)
-// before the first of the drawing's files goes aside, and it is removed
-// last, after the files aside.
-TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsideAndGoesLast) {
+// before the first of the drawing's files goes aside, and once the new
+// drawing stands it is removed before any file aside is: a kill between
+// the two would otherwise put back part of the drawing before over the
+// new one's files.
+TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsideAndGoesBeforeThem) {
   core::EntityRecord header = canvastest::Header(400, 300);
   header.RecordCount = 2;
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/New.drw"), header, {canvastest::Punch(40, 30)}));
@@ -169,7 +171,8 @@ TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsid
     EXPECT_LT(folderSynced, firstAside);
     EXPECT_LT(renamedIn, folderSynced);
     EXPECT_LT(firstAside, static_cast<long>(steps.size()));
-    // Removed last: after every step on a name aside of the take-over.
+    // Removed after the last file went aside, before any step that takes
+    // a file aside away (removed, or kept under a scratch name).
     const long removed = at([&](const std::string& s) { return s == "remove " + journal; });
     EXPECT_LT(removed, static_cast<long>(steps.size()));
     std::vector<std::string> asides;
@@ -177,9 +180,16 @@ TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsid
     for (const std::string& s : steps)
       if (s.rfind(fromWork, 0) == 0 && s.find("/.~gone-") != std::string::npos) asides.push_back(s.substr(s.find(" -> ") + 4));
     EXPECT_GE(asides.size(), 2u);
-    EXPECT_GT(removed, last([&](const std::string& s) {
+    const auto onAside = [&](const std::string& s) {
       return std::any_of(asides.begin(), asides.end(), [&](const std::string& a) { return s.find(a) != std::string::npos; });
-    }));
+    };
+    const long lastMoved = last([&](const std::string& s) { return s.rfind(fromWork, 0) == 0 && onAside(s); });
+    EXPECT_GT(removed, lastMoved);
+    long firstTaken = -1;
+    for (long i = lastMoved + 1; i < static_cast<long>(steps.size()) && firstTaken < 0; ++i)
+      if (onAside(steps[static_cast<std::size_t>(i)])) firstTaken = i;
+    EXPECT_GE(firstTaken, 0);
+    EXPECT_LT(removed, firstTaken);
     EXPECT_FALSE(platform::FileExists(journal));
   }
 }
