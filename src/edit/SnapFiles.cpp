@@ -1424,19 +1424,6 @@ bool ShapeMayHold(const EntityRecord& r, double x, double y) {
   return !(dx > reach || dy > reach);
 }
 
-// Record k of the main work file as the store holds it, without waiting
-// for the records a load left to be decoded on the store's own thread:
-// until they are all in, no record has been written since the load, so the
-// file's bytes are the record.
-EntityRecord NearRecord(workfiles::RecordStore& store, std::int32_t k) {
-  if (const EntityRecord* filled = store.RecordFilled(k)) return *filled;
-  std::uint8_t bytes[core::kEntityRecordSize];
-  if (!store.ReadFillingBytes(k, 1, bytes)) return store.Record(k);
-  EntityRecord r;
-  core::ReadEntity(bytes, r);
-  return r;
-}
-
 }  // namespace
 
 bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, SnapFileSet& near) {
@@ -1467,7 +1454,7 @@ bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, 
     }
     const bool near =
         x >= lx - kNearMargin && x <= hx + kNearMargin && y >= ly - kNearMargin && y <= hy + kNearMargin;
-    if (near || (IsShape(b.Type) && ShapeMayHold(NearRecord(store, static_cast<std::int32_t>(i + 1)), x, y)))
+    if (near || (IsShape(b.Type) && ShapeMayHold(store.Record(static_cast<long>(i + 1)), x, y)))
       found.push_back(static_cast<std::int32_t>(i + 1));
   }
   near = SnapFileSet{};
@@ -1485,7 +1472,7 @@ bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, 
   const std::int32_t pointLimit = std::min<std::int32_t>(n, std::max<std::int32_t>(header.RecordCount, 1));
   Scratch scratch;
   for (const std::int32_t k : found) {
-    EntityRecord r = NearRecord(store, k);
+    EntityRecord r = store.Record(k);
     r.RecordCount = k;
     AddRecord(sinks, r, k <= pointLimit, scratch);
   }

@@ -966,11 +966,10 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   ExpectBuiltAsideAsFromNothing();
 }
 
-// A snapped click right after a load, while the store still decodes on a
-// thread of its own the records the load left undecoded, reads the records
-// near it from the drawing's bytes: it does not wait for the others, and
-// finds what it finds once they are all held.
-TEST(SnapFiles, AClickRightAfterALoadFindsItsPointWithoutWaitingForTheRecordsToBeDecoded) {
+// A snapped click right after a load, while the snap set is still built
+// aside, finds its point from the records near it, as it does once the
+// build is done.
+TEST(SnapFiles, AClickRightAfterALoadFindsItsPointWhileTheSnapSetIsBuiltAside) {
   CanvasSession s(4000, 4000);
   PunchingMachine();
   UseJobFolder(s);
@@ -986,12 +985,8 @@ TEST(SnapFiles, AClickRightAfterALoadFindsItsPointWithoutWaitingForTheRecordsToB
   const std::vector<std::pair<double, double>> clicks = ClicksBesideEveryKind(records);
   const auto snapAll = [&] { return SnapAll(clicks); };
   ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  ASSERT_TRUE(WorkFiles.Main.RecordsFilling());
   ASSERT_TRUE(SnapFilesBuildingAside(1));
   const std::vector<Snapped> right = snapAll();
-  EXPECT_TRUE(WorkFiles.Main.RecordsFilling()) << "a click waited for the records to be decoded";
-  WorkFiles.Main.DecodeAll();
-  ASSERT_FALSE(WorkFiles.Main.RecordsFilling());
   EXPECT_EQ(right, snapAll());
   for (std::size_t k = 0; k < clicks.size(); ++k) {
     SCOPED_TRACE(k);
