@@ -286,6 +286,12 @@ const MirrorRow kMirrors[] = {
     {"a punch's auto-index tool in X", core::TypePunch, 0, true, false, "D", 20, 0, true, 150},
     {"in Y", core::TypePunch, 0, false, true, "D", 20, 0, true, 330},
     {"a circle's in both", core::TypeCircle, 0, true, true, "D", 20, 180, true, 210},
+    // A single-D's hole is its own mirror about its own Y axis: at 30 its
+    // mirror in X stands at 330, in Y at 150.
+    {"a punch's auto-index single-D tool in X", core::TypePunch, 0, true, false, "G", 20, 0, true, 330},
+    {"in Y", core::TypePunch, 0, false, true, "G", 20, 0, true, 150},
+    {"an auto-index special tool follows no mirror", core::TypePunch, 0, true, false, "S", 20, 0, false, 0},
+    {"but a half turn", core::TypePunch, 0, true, true, "S", 20, 0, true, 210},
 };
 
 TEST(TransformRecords, MirrorReflectsAnglesAndKeepsTurnsOrClearsTools) {

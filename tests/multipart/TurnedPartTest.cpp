@@ -99,6 +99,23 @@ class TurnedPartTest : public ::testing::Test {
     file.Put(1, ToolRecordToBytes(t));
   }
 
+  // The library of "D" holding the rectangle tool "RECT 20X5" (20 x 5) at
+  // 0 of station 2 only.
+  static void WriteRectangleLibrary() {
+    ToolRecord rect;
+    rect.Letter = "D";
+    rect.ToolName = "RECT 20X5";
+    rect.Sizes[1] = 20;
+    rect.Sizes[2] = 5;
+    for (int k = 1; k <= 6; ++k) rect.Angles[k] = -1;
+    rect.Slots[1] = {2, 10};
+    rect.Angles[1] = 0;
+    platform::DeleteFile(Material.ToolLibraryPrefix + "D");
+    platform::RecordFile file;
+    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "D", kToolRecordBytes));
+    file.Put(1, ToolRecordToBytes(rect));
+  }
+
   platform::Form& Form() { return MultiPartForm(); }
   platform::OptionButton& Swap(int i) { return *Form().Get<platform::OptionButton>("SwapOption", i); }
   void Enter(const char* name, int i, const std::string& text) {
@@ -189,20 +206,7 @@ TEST_F(TurnedPartTest, ATurnNoStationHoldsTheToolAtIsRefusedWithTheToolNamed) {
 // stay as they were.
 TEST_F(TurnedPartTest, ATurnTheRectanglesSecondToolCannotFollowIsRefusedNamingIt) {
   WriteSingleDLibrary({0, 90});
-  ToolRecord rect;
-  rect.Letter = "D";
-  rect.ToolName = "RECT 20X5";
-  rect.Sizes[1] = 20;
-  rect.Sizes[2] = 5;
-  for (int k = 1; k <= 6; ++k) rect.Angles[k] = -1;
-  rect.Slots[1] = {2, 10};
-  rect.Angles[1] = 0;
-  platform::DeleteFile(Material.ToolLibraryPrefix + "D");
-  {
-    platform::RecordFile file;
-    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "D", kToolRecordBytes));
-    file.Put(1, ToolRecordToBytes(rect));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteRectangleLibrary());
   ShowMultiPart();
   ASSERT_TRUE(MultiPartDialogOpen());
   core::EntityRecord rectangle;
@@ -245,20 +249,7 @@ TEST_F(TurnedPartTest, ATurnTheRectanglesSecondToolCannotFollowIsRefusedNamingIt
 // record alone in a part of 400 x 300, its tool kept at the angle given, or
 // the turn refused with the tool named and the copy as it was.
 TEST_F(TurnedPartTest, TheWorkingCopyTurnsWithItsToolsOrNamesTheOneThatCannotFollow) {
-  ToolRecord rect;
-  rect.Letter = "D";
-  rect.ToolName = "RECT 20X5";
-  rect.Sizes[1] = 20;
-  rect.Sizes[2] = 5;
-  for (int k = 1; k <= 6; ++k) rect.Angles[k] = -1;
-  rect.Slots[1] = {2, 10};
-  rect.Angles[1] = 0;
-  platform::DeleteFile(Material.ToolLibraryPrefix + "D");
-  {
-    platform::RecordFile file;
-    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "D", kToolRecordBytes));
-    file.Put(1, ToolRecordToBytes(rect));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteRectangleLibrary());
   core::EntityRecord indexed = SingleDPunch(50, 50);
   indexed.Tool.Letter = "D";
   indexed.Tool.Description = "RECT 20X5";

@@ -352,11 +352,12 @@ class ToolHoles : public CamFixture {
 
 }  // namespace
 
-// Every letter, transform, tool angle and entity kind, the tool's station
-// holding one of its true angles after the transform (behind angles the
-// old rules took) or holding none of them: a kept tool punches the hole
-// before, transformed; a tool is taken off only when no angle its station
-// holds punches that hole, and the command names it.
+// Every letter, transform, tool angle and entity kind, the tool's fixed
+// station holding one of its true angles after the transform (behind angles
+// the old rules took) or holding none of them, or the tool on an auto-index
+// station: a kept tool punches the hole before, transformed; a tool is
+// taken off only when no angle its station holds punches that hole, and the
+// command names it.
 TEST_F(ToolHoles, EveryFixedToolPunchesItsHoleTransformedOrIsTakenOffAndTold) {
   for (const LetterTool& lt : kTools) {
     for (const Transform& t : kTransforms) {
@@ -371,17 +372,30 @@ TEST_F(ToolHoles, EveryFixedToolPunchesItsHoleTransformedOrIsTakenOffAndTold) {
           const auto w = static_cast<float>(core::NormaliseAngle(a));
           if (!Holds(truth, w) && !Holds(wrong, w) && w != angle) wrong.push_back(w);
         }
-        for (bool holding : {true, false}) {
+        enum class Station { Holding, NotHolding, AutoIndex };
+        for (Station station : {Station::Holding, Station::NotHolding, Station::AutoIndex}) {
           std::vector<float> held{angle};
           held.insert(held.end(), wrong.begin(), wrong.end());
-          if (holding && !truth.empty() && !Holds(held, truth.front())) held.push_back(truth.front());
+          if (station == Station::Holding && !truth.empty() && !Holds(held, truth.front())) held.push_back(truth.front());
           WriteLibrary(lt, held);
           bool anyTrue = false;
           for (float h : held) anyTrue = anyTrue || Holds(truth, h);
+          // An auto-index station turns the tool to any angle: it stays
+          // wherever a true angle exists, its index angle taking it there.
+          core::ToolingBlock placed = tool;
+          if (station == Station::AutoIndex) {
+            placed.StationType = 20;
+            placed.ToolAngle = 0;
+            placed.IndexAngle = angle;
+            anyTrue = !truth.empty();
+          }
+          const char* stationName = station == Station::Holding      ? ", its station holding a true angle"
+                                    : station == Station::NotHolding ? ", its station holding none"
+                                                                     : ", on an auto-index station";
           for (Kind kind : kKinds) {
             SCOPED_TRACE(std::string(lt.Letter) + " at " + std::to_string(static_cast<int>(angle)) + ", " + t.Name +
-                         ", " + KindName(kind) + (holding ? ", its station holding a true angle" : ", holding none"));
-            const core::EntityRecord before = EntityOf(kind, tool);
+                         ", " + KindName(kind) + stationName);
+            const core::EntityRecord before = EntityOf(kind, placed);
             std::string said;
             const core::EntityRecord after = Apply(t, before, said);
             EXPECT_EQ(after.Tool.Tooled != 0, anyTrue);
@@ -390,6 +404,7 @@ TEST_F(ToolHoles, EveryFixedToolPunchesItsHoleTransformedOrIsTakenOffAndTold) {
               EXPECT_TRUE(Holds(truth, static_cast<float>(OutlineAngle(after.Tool)))) << "punches at " << OutlineAngle(after.Tool);
               EXPECT_TRUE(after.Tool.Letter == lt.Letter);
               EXPECT_EQ(after.Tool.StationNumber, 1);
+              EXPECT_EQ(after.Tool.StationType, placed.StationType);
               EXPECT_EQ(said, "");
             } else {
               const std::string name = std::string(lt.Letter) + " " + lt.Name;
