@@ -51,6 +51,19 @@ core::EntityRecord SingleDPunch(float x, float y) {
   return r;
 }
 
+// An untooled rectangle of 100 x 50 at 100,100, compensated on its inside.
+core::EntityRecord Rectangle() {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeRectangle;
+  r.Name = "Rectangle";
+  r.Points[4] = {100, 100};
+  r.Params[1] = 100;
+  r.Params[2] = 50;
+  r.CompSide = -1;
+  return r;
+}
+
 class TurnedPartTest : public ::testing::Test {
  protected:
   TurnedPartTest() {
@@ -209,14 +222,7 @@ TEST_F(TurnedPartTest, ATurnTheRectanglesSecondToolCannotFollowIsRefusedNamingIt
   ASSERT_NO_FATAL_FAILURE(WriteRectangleLibrary());
   ShowMultiPart();
   ASSERT_TRUE(MultiPartDialogOpen());
-  core::EntityRecord rectangle;
-  core::ClearEntity(rectangle);
-  rectangle.Type = core::TypeRectangle;
-  rectangle.Name = "Rectangle";
-  rectangle.Points[4] = {100, 100};
-  rectangle.Params[1] = 100;
-  rectangle.Params[2] = 50;
-  rectangle.CompSide = -1;
+  core::EntityRecord rectangle = Rectangle();
   rectangle.Tool = SingleDPunch(0, 0).Tool;
   rectangle.Pierce = rectangle.Tool;
   rectangle.Pierce.Letter = "D";
@@ -257,14 +263,7 @@ TEST_F(TurnedPartTest, TheWorkingCopyTurnsWithItsToolsOrNamesTheOneThatCannotFol
   indexed.Tool.StationNumber = 5;
   indexed.Tool.StationType = 20;
   indexed.Tool.IndexAngle = 350;
-  core::EntityRecord rectangle;
-  core::ClearEntity(rectangle);
-  rectangle.Type = core::TypeRectangle;
-  rectangle.Name = "Rectangle";
-  rectangle.Points[4] = {100, 100};
-  rectangle.Params[1] = 100;
-  rectangle.Params[2] = 50;
-  rectangle.CompSide = -1;
+  core::EntityRecord rectangle = Rectangle();
   rectangle.Tool.Tooled = -1;
   rectangle.Tool.Letter = "A";
   rectangle.Tool.Description = "RD 5";
