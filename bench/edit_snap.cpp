@@ -371,7 +371,7 @@ BENCHMARK(MemoryTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Un
 BENCHMARK(UpdateAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RebuildAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterReopenTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);

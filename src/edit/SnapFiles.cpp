@@ -438,8 +438,41 @@ bool PlainIsToolUntooled(const std::vector<EntityRecord>& plain, const std::vect
     if (!SamePiece(SnapPiece::Of(plain[k]), Untooled(SnapPiece::Of(tooled[k])))) return false;
   return true;
 }
+// True when every decomposition pass gives the record itself alone (its
+// tooling cleared in the files without tooling): it is no shape, and no
+// profile that the profile head cuts with leads.
+bool DecomposesToItself(const EntityRecord& r) {
+  if (IsShape(r.Type)) return false;
+  return !((r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile) && r.Tool.Letter == "P" &&
+           (r.LeadIn.Kind != 0 || r.LeadOut.Kind != 0));
+}
+
+// The pieces of a record that decomposes to itself, made from it at once:
+// those the passes give (see AddRecord), without the whole records they
+// write on the way.
+void AddPiecesOfItself(const Sinks& out, const EntityRecord& r, bool points) {
+  const SnapPiece piece = SnapPiece::Of(r);
+  if (out.CrossingPieces != nullptr) {
+    SnapPiece outline = Untooled(piece);
+    if (outline.Type == core::TypeBendLine || outline.Type == core::TypeAutoCutLine1 ||
+        outline.Type == core::TypeAutoCutLine2)
+      outline.Type = core::TypeLineProfile;
+    if (Crosses(outline.Type)) out.CrossingPieces->push_back(outline);
+  }
+  if (!points) return;
+  if (out.ToolPieces != nullptr) out.ToolPieces->push_back(piece);
+  // Its piece without tooling is its piece with tooling untooled.
+  if (out.PlainPieces != nullptr && !(out.PlainFromTool && out.ToolPieces != nullptr))
+    out.PlainPieces->push_back(Untooled(piece));
+}
+
 void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& scratch) {
   if (out.Copy != nullptr) out.Copy->push_back(r);
+  if (out.Outline == nullptr && out.Crossings == nullptr && out.Plain == nullptr && out.Tool == nullptr &&
+      DecomposesToItself(r)) {
+    AddPiecesOfItself(out, r, points);
+    return;
+  }
   if (out.Outline != nullptr || out.Crossings != nullptr || out.CrossingPieces != nullptr) {
     // Untooled, without leads, bend and auto-cut lines as line profiles.
     EntityRecord o = r;

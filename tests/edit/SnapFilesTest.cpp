@@ -721,6 +721,43 @@ bool SamePieces(const std::vector<SnapPiece>& a, const std::vector<SnapPiece>& b
 
 }  // namespace
 
+// Each file a snap reads holds, piece for piece, the file made whole from
+// the drawing by the decomposition passes: over every kind of record, auto
+// cut lines and a profile-head line without leads among them, and a piece
+// file without tooling held whole (no point file with tooling beside it) as
+// well as one read from the file with tooling.
+TEST(SnapFiles, EachPieceFileIsTheFileTheDecompositionMakesWhole) {
+  for (const std::int16_t files : {std::int16_t{3}, std::int16_t{1}, std::int16_t{2}}) {
+    SCOPED_TRACE(files);
+    CanvasSession s(1000, 800);
+    PunchingMachine();
+    Machine.ProfilerPresent = -1;
+    AddEveryKind(s);
+    for (const std::int16_t type : {core::TypeAutoCutLine1, core::TypeAutoCutLine2}) {
+      EntityRecord cut = LineProfile(40, 700, 400, 760);
+      cut.Type = type;
+      core::UpdateEntity(cut);
+      s.Add(cut);
+    }
+    EntityRecord head = LineProfile(500, 700, 900, 720);
+    head.Tool = ProfileHead();
+    core::UpdateEntity(head);
+    s.Add(head);
+    BuildSnapFiles(1, files);
+    const SnapFileSet& set = SnapFiles(1);
+    const auto whole = [&](SnapFile f) {
+      std::vector<SnapPiece> pieces;
+      for (const EntityRecord& r : set.Records(f)) pieces.push_back(SnapPiece::Of(r));
+      return pieces;
+    };
+    EXPECT_TRUE(SamePieces(set.Crossings, whole(SnapFile::Crossings)));
+    EXPECT_EQ(set.HasTool, (files & 2) != 0);
+    EXPECT_EQ(set.HasPlain, (files & 1) != 0);
+    if (set.HasTool) EXPECT_TRUE(SamePieces(set.ToolPoints, whole(SnapFile::ToolPoints)));
+    if (set.HasPlain) EXPECT_TRUE(SamePieces(set.PlainPieces(), whole(SnapFile::PlainPoints)));
+  }
+}
+
 // The main set holds the points without tooling of only the records whose
 // points with tooling, their tooling cleared, are not the same, and reads
 // the others' from the points with tooling: the file is still, piece for
