@@ -97,6 +97,35 @@ bool SyncDrawingFiles(const std::string& stem) {
   return platform::SyncFolderOf(stem + ".drw");
 }
 
+// Moves the restore copy (its bend files first, its ".drw" file last) to
+// `stem`, then syncs the folder. A move cut short puts back what it moved,
+// so the copy stands whole under one of the two names; false then.
+bool MoveCopyTo(const std::string& stem) {
+  const std::string restore = RestoreStem();
+  std::vector<std::string> moved;
+  bool ok = true;
+  for (const std::string& extension : BendExtensionsOfStem(restore)) {
+    if (!platform::RenameFile(restore + "." + extension, stem + "." + extension)) {
+      ok = false;
+      break;
+    }
+    moved.push_back(extension);
+  }
+  ok = ok && platform::RenameFile(restore + ".drw", stem + ".drw");
+  if (!ok) {
+    for (const std::string& extension : moved) platform::RenameFile(stem + "." + extension, restore + "." + extension);
+    return false;
+  }
+  platform::SyncFolderOf(stem + ".drw");
+  return true;
+}
+
+// A restore copy holding a drawing that an earlier start offered and that
+// still stands (a No that could not move it aside, a Yes that could not
+// remove it) goes aside to a dated name before another drawing takes its
+// name: no recovery writes over a drawing it offered.
+bool MoveEarlierCopyAside() { return RestoreCopyEntities() == 0 || MoveCopyTo(DatedStem()); }
+
 // Renames a drawing's files to a stem whose old files go: its bend files
 // first and its ".drw" file last, then the folder synced, so the target's
 // ".drw" file is there only with its bend files beside it.
@@ -214,21 +243,26 @@ RecoverableDrawing FindRecoverableDrawing() {
     return {"", platform::FileExists(indexPath), {}};
   }
   const std::string base = BaseStem(prefix, start.Base);
-  if (!platform::FileExists(base + ".drw") || !CopyDrawingFiles(base, target)) {
+  if (!platform::FileExists(base + ".drw")) return {"", true, {}};
+  // What could not be written: the session's files hold the drawing still.
+  const auto notNow = [&] {
     DeleteDrawingFiles(target);
-    return {"", true, {}};
-  }
+    return RecoverableDrawing{"", false, {}, true};
+  };
+  if (!CopyDrawingFiles(base, target)) return notNow();
   bool lost = !start.ToIndex;
   std::uint64_t at = start.At;
   bool failed = false;
   if (start.Moving) {
-    // Every change of the move was on the disk before it began.
+    // Every change of the move was on the disk before it began: one that
+    // is not leaves the base part-way, and nothing whole.
     bool whole = false;
     std::vector<PathStep> path = PathBetween(start.At, start.MovingTo, changes, whole);
-    if (!whole || WritePathToFile(target, path, changes) != path.size()) {
+    if (!whole) {
       DeleteDrawingFiles(target);
       return {"", true, {}};
     }
+    if (WritePathToFile(target, path, changes) != path.size()) return notNow();
     at = start.MovingTo;
   }
   if (start.ToIndex && at != index.Current) {
@@ -237,19 +271,18 @@ RecoverableDrawing FindRecoverableDrawing() {
     at = TakePath(target, at, std::move(path), whole, changes, failed);
     lost = lost || !whole;
   }
-  if (failed || !SyncDrawingFiles(target) || !PutDrawingInPlace(target, restore)) {
-    DeleteDrawingFiles(target);
-    return {"", true, {}};
-  }
+  if (failed || !SyncDrawingFiles(target) || !MoveEarlierCopyAside() || !PutDrawingInPlace(target, restore))
+    return notNow();
   return Found(restore, lost, indexHolds, index);
 }
 
 std::string SessionMarkerPath() { return Config.InstallDir + "Undo\\Session.run"; }
 
-void NoteLastSession() {
+bool NoteLastSession() {
   recoveryPending = false;
   changesLost = false;
   pendingName = {};
+  bool found = false;  // a restore copy made now
   if (platform::FileExists(SessionMarkerPath())) {
     const std::vector<std::string> marker = platform::ReadLines(SessionMarkerPath());
     const auto noted = [&](const char* line) { return std::find(marker.begin(), marker.end(), line) != marker.end(); };
@@ -261,16 +294,28 @@ void NoteLastSession() {
       pendingName = NotedName(marker);
     } else {
       // Only what the session's files give whole is offered.
-      const RecoverableDrawing found = FindRecoverableDrawing();
-      changesLost = found.ChangesLost;
-      recoveryPending = !found.Stem.empty() && RestoreCopyEntities() > 0;
-      if (recoveryPending) pendingName = found.Named;
+      const RecoverableDrawing drawing = FindRecoverableDrawing();
+      // Not written now: the last run's marker and files stay as they are,
+      // and the next start looks at them again.
+      if (drawing.NotWrittenNow) return false;
+      changesLost = drawing.ChangesLost;
+      recoveryPending = !drawing.Stem.empty() && RestoreCopyEntities() > 0;
+      found = recoveryPending;
+      if (recoveryPending) pendingName = drawing.Named;
     }
   }
   platform::MakeFolder(Config.InstallDir + "Undo");
   // Written durably, after the restore copy: the start removes the last
-  // run's session files only once this stands.
-  WriteMarker(recoveryPending, changesLost, pendingName);
+  // run's session files only once this stands. Where it cannot be written,
+  // the copy made now goes again, the files stay, and the next start makes
+  // it again from them.
+  if (!WriteMarker(recoveryPending, changesLost, pendingName) && found) {
+    DeleteDrawingFiles(RestoreStem());
+    recoveryPending = changesLost = false;
+    pendingName = {};
+    return false;
+  }
+  return true;
 }
 
 bool RecoveryPending() { return recoveryPending; }
@@ -334,9 +379,11 @@ bool RecoverLastSession() {
 std::string SetAsideLastSession() {
   if (!recoveryPending) return "";
   const std::string stem = DatedStem();
-  // Chosen either way: a copy that cannot be moved aside is no longer
-  // offered, and the next recovery may write over it.
-  const bool moved = RenameDrawing(RestoreStem(), stem, /*bendFiles=*/true);
+  // Chosen either way, and said in the marker once the copy stands whole
+  // under one name: a copy that could not be moved aside stays as the
+  // restore copy, which the next recovery moves aside before it writes
+  // another drawing there.
+  const bool moved = MoveCopyTo(stem);
   WriteMarker(false, false);
   if (!moved) return "";
   recoveryPending = false;

@@ -26,6 +26,12 @@
 //  - a base state whose checksum or counts do not hold (torn, or not
 //    written by this program) is refused: nothing is offered, and that is
 //    said.
+//  - a drawing that cannot be written now (a full or failing disk: the
+//    copy, a sync or a rename fails): nothing of the last run is touched,
+//    the start says so and stops, and the next start looks again.
+// A restore copy an earlier start offered that still stands (a No that
+// could not move it aside) is moved aside to a dated name before another
+// drawing takes its name.
 #include <string>
 
 #include "workfiles/SessionIndex.h"
@@ -36,10 +42,13 @@ namespace workfiles {
 // the drawing found (the restore copy's, "Undo\Restore"; empty when none),
 // whether changes that ended are missing from it, and the name, path and job
 // folder the drawing had (empty when it was untitled or the index is lost).
+// `NotWrittenNow`: the drawing the files give could not be written (no
+// stem then, and no change counted lost).
 struct RecoverableDrawing {
   std::string Stem;
   bool ChangesLost = false;
   DrawingName Named;
+  bool NotWrittenNow = false;
 };
 // Brings the drawing the main drawing's session files hold to the newest
 // state they give whole, under the restore copy's stem (made under a scratch
@@ -49,6 +58,10 @@ RecoverableDrawing FindRecoverableDrawing();
 
 // The text the recovery says when the last changes could not be recovered.
 constexpr const char* kChangesLostText = "The last changes could not be recovered.";
+// The text the start stops with when the drawing the last session left
+// could not be written.
+constexpr const char* kNotRecoveredNowText =
+    "The Drawing Of The Last Session Could Not Be Recovered Now: Free Some Disk Space And Start Again !";
 
 // The marker's path: InstallDir & "Undo\Session.run".
 std::string SessionMarkerPath();
@@ -58,8 +71,10 @@ std::string SessionMarkerPath();
 // (FindRecoverableDrawing), or a marker saying that the restore copy a start
 // found still waits for the user (it is then offered again as it stands),
 // then writes the marker of this session, durably, saying whether the
-// restore copy waits.
-void NoteLastSession();
+// restore copy waits. False when the drawing found could not be written
+// now, or the marker saying that it waits: the last run's marker and
+// session files are then as they were, and the start must not go on.
+bool NoteLastSession();
 
 // True from NoteLastSession until the leftover restore copy is recovered or
 // set aside.
@@ -79,13 +94,14 @@ bool TakeChangesLostNotice();
 // session begins from it as after a load. False
 // when it could not be copied (the empty drawing of start-up stays). Once the
 // new session's files are on the disk the copy no longer waits (a later kill
-// offers what they give); it is kept until the next recovery writes over it.
+// offers what they give) and it goes.
 bool RecoverLastSession();
 
 // Moves the leftover restore copy aside to a dated name in the undo folder
 // ("Undo\Unsaved-YYYYMMDD-HHMMSS.drw" and its bend files) and gives the full
-// path of its ".drw" file; empty when it could not be moved. Either way the
-// copy no longer waits for the user.
+// path of its ".drw" file; empty when it could not be moved (it then stands
+// whole as the restore copy, until the next recovery moves it aside).
+// Either way the copy no longer waits for the user.
 std::string SetAsideLastSession();
 
 // The main drawing's name as it now stands (a save's) goes with its records

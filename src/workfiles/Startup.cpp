@@ -196,8 +196,12 @@ bool InitSession(const std::string& folder) {
   // back in their places before the recovery looks at the folder.
   if (SubsystemLinks.FinishTakeOverJournal) SubsystemLinks.FinishTakeOverJournal();
   // Before anything can refresh the restore copy: did the last session on
-  // this folder end through Exit, and what did it leave?
-  workfiles::NoteLastSession();
+  // this folder end through Exit, and what did it leave? What it left stays
+  // for the next start where it cannot be written now.
+  if (!workfiles::NoteLastSession()) {
+    Config.StartupError = workfiles::kNotRecoveredNowText;
+    return false;
+  }
 
   ToolingSession.WindowOpen = 0;
   View.DrawingLibraryTooling = 0;

@@ -10,9 +10,11 @@ constexpr double ProgramVersion = 1.0;
 
 // Runs the whole start-up once, before the main window is shown. `folder`
 // is where "Strovane.cfg" lies (the current directory when empty). False
-// when a required file is missing or short, or when another copy of the
-// program runs on the same program folder: Config.StartupError says which,
-// and the program cannot go on.
+// when a required file is missing or short, when another copy of the
+// program runs on the same program folder, or when the drawing the last
+// session left cannot be recovered now (a full disk; its files stay for
+// the next start): Config.StartupError says which, and the program cannot
+// go on.
 bool InitSession(const std::string& folder = "");
 
 // The lock file of a running copy in the program folder.

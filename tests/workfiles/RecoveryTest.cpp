@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ProgramFolder.h"
 #include "Session.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
@@ -47,14 +50,18 @@ struct Install {
     ReleaseProgramFolder();
   }
   bool Start() { return InitSession(f.Prog()); }
-  // The program killed (nothing of its close runs) and started again. What
-  // the program had handed to the system is in the system's cache; its own
-  // thread's work in hand is let finish, as the next process finds it.
-  bool KilledAndStarted() {
+  // The program killed (nothing of its close runs). What the program had
+  // handed to the system is in the system's cache; its own thread's work in
+  // hand is let finish, as the next process finds it.
+  void Killed() {
     workfiles::FinishRestoreState();
     WorkFiles.Main.Close();
     WorkFiles.ITool.Close();
     ReleaseProgramFolder();
+  }
+  // Killed and started again.
+  bool KilledAndStarted() {
+    Killed();
     return Start();
   }
   std::string Undo() const { return f.Prog() + "Undo"; }
@@ -62,6 +69,14 @@ struct Install {
     const std::vector<std::string> names = platform::ListFiles(Undo());
     return {names.begin(), names.end()};
   }
+  // Every file of the undo folder with its bytes.
+  std::map<std::string, std::string> UndoFolder() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : UndoFiles()) files[name] = f.Read("prog/Undo/" + name);
+    return files;
+  }
+  // A path of the undo folder as the files layer names it in its steps.
+  std::string HostPath(const std::string& name) const { return platform::ResolvePath(Undo() + "/" + name); }
 };
 
 // A line at height y, drawn as a command draws it.
@@ -333,5 +348,199 @@ TEST(Recovery, TheStartRemovesTheFilesOfAnEndedRunAndNoOtherFile) {
       ASSERT_TRUE(workfiles::RecoverLastSession());
       EXPECT_EQ(Lines(), (std::vector<float>{10}));
     }
+  }
+}
+
+namespace {
+
+// The base state of the main drawing's session as the settler left it (at
+// the index's state), rewritten (durably, its count grown) as `change`
+// makes it from the state before the last change.
+void RewriteBaseState(const std::function<void(workfiles::BaseState&, std::uint64_t before)>& change) {
+  const std::string prefix = workfiles::UndoFolderPrefix("Undraw");
+  const std::string path = workfiles::BaseStatePath(prefix);
+  workfiles::SessionIndex index;
+  ASSERT_TRUE(workfiles::ReadSessionIndex(workfiles::SessionIndexPath(prefix), index));
+  ASSERT_GE(index.Undo.size(), 2u);
+  workfiles::BaseState state;
+  ASSERT_EQ(workfiles::ReadBaseState(path, state), workfiles::BaseStateRead::Read);
+  ASSERT_EQ(state.At, index.Current);
+  change(state, index.Undo[index.Undo.size() - 2]);
+  ++state.Count;
+  ASSERT_TRUE(workfiles::WriteBaseStateDurably(path, state));
+}
+
+// The files of a drawing of the lines at heights `ys`, as a restore copy of
+// an earlier start.
+void WriteDrawingOfLines(const std::string& path, const std::vector<float>& ys) {
+  core::EntityRecord header = testsupport::SheetHeader(1000, 500);
+  header.RecordCount = static_cast<std::int32_t>(ys.size() + 1);
+  std::string bytes;
+  const auto add = [&bytes](const core::EntityRecord& r) {
+    const std::vector<std::uint8_t> record = core::EntityToBytes(r);
+    bytes.append(record.begin(), record.end());
+  };
+  add(header);
+  for (float y : ys) add(testsupport::LineRecord(0, y, 100, y));
+  testsupport::WriteTextFile(path, bytes);
+}
+
+// The heights of the lines of a drawing file.
+std::vector<float> LinesOfFile(const std::string& path) {
+  const std::string bytes = testsupport::ReadWholeFile(path);
+  std::vector<float> heights;
+  for (std::size_t at = core::kEntityRecordSize; at + core::kEntityRecordSize <= bytes.size();
+       at += core::kEntityRecordSize) {
+    core::EntityRecord r;
+    core::ReadEntity(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), r);
+    heights.push_back(r.Points[1].Y);
+  }
+  return heights;
+}
+
+// The dated drawings moved aside in the undo folder.
+std::vector<std::string> DatedDrawings(const Install& in) {
+  std::vector<std::string> dated;
+  for (const std::string& name : in.UndoFiles())
+    if (name.rfind("Unsaved-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".drw")
+      dated.push_back(in.Undo() + "/" + name);
+  return dated;
+}
+
+}  // namespace
+
+// A start after a kill whose recovery cannot write the drawing the last
+// session left (a full disk at the copy of the base, at the move of the
+// base cut short, at the path to the last change, at the copy's sync or its
+// rename, or an earlier copy that cannot be moved aside) touches none of
+// that session's files, says that the drawing could not be recovered now
+// and stops; the start after it, with room, offers the drawing whole. A
+// base state that does not hold leaves nothing whole to offer: that start
+// goes on, says the loss, and the files go.
+TEST(Recovery, AStartThatCannotWriteTheDrawingFoundKeepsTheLastSessionForTheNext) {
+  const struct Case {
+    const char* what;
+    std::function<void(Install&)> prepare;  // after the drawing, before the kill
+    std::function<std::string(const Install&)> failOn;  // empty: the file-size limit
+    bool kept;
+  } cases[] = {
+      {"the copy of the base fails on a full disk", nullptr, nullptr, true},
+      {"the move of the base cut short cannot be finished",
+       [](Install&) {
+         RewriteBaseState([](workfiles::BaseState& state, std::uint64_t before) {
+           state.MovingTo = state.At;
+           state.At = before;
+           state.Moving = true;
+         });
+       },
+       [](const Install& in) { return "write " + in.HostPath("RestoreNew.drw"); }, true},
+      {"the path to the last change cannot be written",
+       [](Install&) { RewriteBaseState([](workfiles::BaseState& state, std::uint64_t before) { state.At = before; }); },
+       [](const Install& in) { return "write " + in.HostPath("RestoreNew.drw"); }, true},
+      {"the copy cannot be synced", nullptr,
+       [](const Install& in) { return "sync " + in.HostPath("RestoreNew.drw"); }, true},
+      {"the copy cannot be renamed in", nullptr,
+       [](const Install& in) { return "rename " + in.HostPath("RestoreNew.drw") + " -> "; }, true},
+      {"an earlier copy offered cannot be moved aside",
+       [](Install& in) { WriteDrawingOfLines(in.Undo() + "/Restore.drw", {5}); },
+       [](const Install& in) { return "rename " + in.HostPath("Restore.drw") + " -> "; }, true},
+      {"the base state does not hold",
+       [](Install& in) { in.f.WriteRaw("prog/Undo/RestoreState.txt", "Strovane base state 1\nsession 1\n"); },
+       nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install in;
+    ASSERT_TRUE(in.Start()) << Config.StartupError;
+    DrawLine(10);
+    DrawLine(20);
+    workfiles::FinishRestoreState();
+    if (c.prepare) c.prepare(in);
+    in.Killed();
+    const std::map<std::string, std::string> left = in.UndoFolder();
+    bool started = false;
+    {
+      platform::ScriptedDialogs dialogs;
+      if (c.failOn) {
+        platform::ArmWriteFaultOn(c.failOn(in));
+        started = in.Start();
+        const std::string failed = platform::FailedWrite();
+        platform::DisarmWriteFault();
+        std::string made;
+        for (const std::string& w : platform::WritesMade()) made += w + "\n";
+        ASSERT_TRUE(failed.empty() != c.kept) << failed << made;
+      } else if (c.kept) {
+        // Room for the marker and the lock, not for a drawing of three records.
+        testsupport::FileSizeLimit full(2 * core::kEntityRecordSize);
+        started = in.Start();
+      } else {
+        started = in.Start();
+      }
+      EXPECT_TRUE(dialogs.Texts().empty());
+    }
+    if (!c.kept) {
+      // Nothing whole was there: the loss is said, and nothing offered.
+      ASSERT_TRUE(started) << Config.StartupError;
+      EXPECT_TRUE(workfiles::RecoveryChangesLost());
+      EXPECT_FALSE(workfiles::RecoveryPending());
+      std::set<std::string> expected = SessionFilesNow();
+      expected.insert("Session.run");
+      EXPECT_EQ(in.UndoFiles(), expected);
+      continue;
+    }
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Config.StartupError, workfiles::kNotRecoveredNowText);
+    EXPECT_EQ(in.UndoFolder(), left);
+    // Room again: the next start offers the drawing, nothing lost.
+    ReleaseProgramFolder();
+    ASSERT_TRUE(in.Start()) << Config.StartupError;
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    EXPECT_FALSE(workfiles::RecoveryChangesLost());
+    ASSERT_TRUE(workfiles::RecoverLastSession());
+    EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
+    const std::vector<std::string> dated = DatedDrawings(in);
+    if (c.prepare && left.count("Restore.drw")) {
+      ASSERT_EQ(dated.size(), 1u);
+      EXPECT_EQ(LinesOfFile(dated[0]), std::vector<float>{5});
+    } else {
+      EXPECT_TRUE(dated.empty());
+    }
+  }
+}
+
+// A No that cannot move the drawing offered aside leaves it whole as the
+// restore copy, and no later recovery writes over it: the work of the
+// session after it, offered after a kill (also after an Exit and a later
+// session), takes the restore copy's name once the copy has gone aside to a
+// dated name.
+TEST(Recovery, ANoThatCannotMoveTheCopyAsideKeepsItThroughTheNextRecovery) {
+  for (const bool exited : {false, true}) {
+    SCOPED_TRACE(exited ? "an Exit, then a session killed" : "the session killed");
+    Install in;
+    ASSERT_TRUE(in.Start()) << Config.StartupError;
+    DrawLine(5);
+    ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    platform::ArmWriteFaultOn("rename " + in.HostPath("Restore.drw") + " -> ");
+    const std::string kept = workfiles::SetAsideLastSession();
+    const std::string failed = platform::FailedWrite();
+    platform::DisarmWriteFault();
+    ASSERT_FALSE(failed.empty());
+    ASSERT_TRUE(kept.empty());
+    EXPECT_EQ(LinesOfFile(in.Undo() + "/Restore.drw"), std::vector<float>{5});
+    if (exited) {
+      workfiles::EndSessionCleanly();
+      ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+      ASSERT_FALSE(workfiles::RecoveryPending());
+    }
+    DrawLine(10);
+    DrawLine(20);
+    ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    const std::vector<std::string> dated = DatedDrawings(in);
+    ASSERT_EQ(dated.size(), 1u);
+    EXPECT_EQ(LinesOfFile(dated[0]), std::vector<float>{5});
+    ASSERT_TRUE(workfiles::RecoverLastSession());
+    EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
   }
 }

@@ -436,7 +436,7 @@ void OfferRecovery() {
   else
     platform::MsgBox("The drawing from the last session could not be moved aside. It stays as\n" +
                          platform::ResolvePath(workfiles::RestoreStem() + ".drw") +
-                         "\nuntil the program recovers the drawing of a later session.",
+                         "\nuntil the program recovers the drawing of a later session, which moves it aside first.",
                      platform::MsgOkOnly | platform::MsgWarning, "Strovane");
 }
 
