@@ -117,6 +117,41 @@ TEST(ChangeFile, AFileNotWholeAsTheProgramWritesItIsNoChange) {
   EXPECT_EQ(read, SampleChange());  // as the last good read left it
 }
 
+// A byte changed at either end of what the checksum holds, where nothing
+// but the checksum can tell: the first byte of the change (its number, the
+// number written last changed to match) and the last (the last byte of the
+// last bend file). Resealed, each reads as another change: only the
+// checksum refuses it.
+TEST(ChangeFile, AByteChangedAtEitherEndOfTheBodyIsRefusedByTheChecksum) {
+  workfiles::Change change = SampleChange();
+  change.After.BendFiles = {{"b02", {}}, {"b01", {1, 2, 3, 4}}};
+  const Bytes good = workfiles::EncodeChange(change);
+  const std::size_t first = 8;                 // after the magic
+  const std::size_t last = good.size() - 17;   // before the checksum and the number again
+  ASSERT_EQ(good[last], 4);
+  const struct Case {
+    const char* what;
+    std::function<void(Bytes&)> spoil;
+  } cases[] = {
+      {"the first byte of the body",
+       [first](Bytes& b) {
+         b[first] ^= 0x01;
+         b[b.size() - 8] ^= 0x01;
+       }},
+      {"the last byte of the body", [last](Bytes& b) { b[last] ^= 0x20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes spoilt = good;
+    c.spoil(spoilt);
+    workfiles::Change read;
+    EXPECT_FALSE(workfiles::DecodeChange(spoilt, read));
+    Reseal(spoilt);
+    EXPECT_TRUE(workfiles::DecodeChange(spoilt, read));
+    EXPECT_NE(read, change);
+  }
+}
+
 TEST(ChangeFile, AFileTornOnTheDiskOrMissingIsNotRead) {
   testsupport::TempFolder folder;
   const std::string path = folder.file("UndrawChange-12.chg");

@@ -14,6 +14,8 @@
 
 #include "ProgramFolder.h"
 #include "Session.h"
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "core/EntityRecord.h"
@@ -543,4 +545,38 @@ TEST(Recovery, ANoThatCannotMoveTheCopyAsideKeepsItThroughTheNextRecovery) {
     ASSERT_TRUE(workfiles::RecoverLastSession());
     EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
   }
+}
+
+// The drawing the recovery offers is on the disk before it takes the
+// restore copy's name: the copy of the base and its bend files are synced,
+// then their folder, and only then renamed in (the bend files first), the
+// folder synced after.
+TEST(Recovery, TheDrawingOfferedIsSyncedBeforeItTakesTheRestoreCopysName) {
+  Install in;
+  ASSERT_TRUE(in.Start()) << Config.StartupError;
+  DrawLine(10);
+  DrawLine(20);
+  in.Killed();
+  workfiles::SessionIndex index;
+  ASSERT_TRUE(workfiles::ReadSessionIndex(workfiles::SessionIndexPath(workfiles::UndoFolderPrefix("Undraw")), index));
+  const std::string base = index.Base.substr(0, index.Base.size() - 4);
+  in.f.WriteRaw("prog/Undo/" + base + ".b03", "bend lines of the base");
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    workfiles::NoteLastSession();
+    steps = platform::WritesMade();
+  }
+  ASSERT_TRUE(workfiles::RecoveryPending());
+  EXPECT_EQ(in.f.Read("prog/Undo/Restore.b03"), "bend lines of the base");
+  testsupport::ExpectDurableSteps(steps, {"/Undo/Restore.drw", "/Undo/Restore.b03"});
+  const auto at = [&steps](const std::string& step) {
+    return static_cast<long>(std::find(steps.begin(), steps.end(), step) - steps.begin());
+  };
+  const long folder = at("sync folder " + platform::ResolvePath(in.Undo()));
+  const long firstRename = at("rename " + in.HostPath("RestoreNew.b03") + " -> " + in.HostPath("Restore.b03"));
+  ASSERT_LT(firstRename, static_cast<long>(steps.size()));
+  EXPECT_LT(at("sync " + in.HostPath("RestoreNew.drw")), folder);
+  EXPECT_LT(at("sync " + in.HostPath("RestoreNew.b03")), folder);
+  EXPECT_LT(folder, firstRename);
 }

@@ -535,8 +535,9 @@ TEST(Undo, AFailedWriteOfTheChangeOrItsCheckpointChangesNothingAndSaysDiskError)
 }
 
 // An undo and a redo run with each of their writes failing in turn (the
-// records, the header, the bend files): each stands whole as it does with
-// room, or changes nothing and says "Disk Error !" once; either way the
+// records, the header alone, the bend files, the index): each that meets
+// a failed write changes nothing and says "Disk Error !" once, and one
+// that meets none stands whole as it does with room; either way the
 // session's counts are those of its work file.
 TEST(Undo, AnUndoOrRedoStandsWholeOrChangesNothingWhicheverWriteFails) {
   for (const bool undo : {true, false}) {
@@ -564,17 +565,20 @@ TEST(Undo, AnUndoOrRedoStandsWholeOrChangesNothingWhicheverWriteFails) {
       const std::int32_t count = MainSession.RecordCount;
       const double nibble = Material.DefaultNibbleIncrement;
       bool failed = false;
+      std::string failedWrite;
       {
         testsupport::FailKthWrite fail(k);
         UndoOrRedo(undo ? 1 : 2);
         failed = fail.Reached();
+        failedWrite = fail.Failed();
         reachedEnd = !failed;
       }
-      if (s.warnings.empty()) {
+      SCOPED_TRACE(failedWrite);
+      if (!failed) {
+        EXPECT_TRUE(s.warnings.empty());
         EXPECT_EQ(s.Values(), undo ? (std::vector<float>{1, 2}) : (std::vector<float>{20, 2, 4, 5}));
         EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, undo ? Material.DefaultNibbleIncrement : 7.0);
       } else {
-        EXPECT_TRUE(failed);
         EXPECT_EQ(s.warnings, std::vector<std::string>{"Disk Error !"});
         EXPECT_TRUE(WorkBytes(s) == work);
         EXPECT_EQ(ReadWholeFile(s.File("DrawMain.b03")), bends);
@@ -589,6 +593,36 @@ TEST(Undo, AnUndoOrRedoStandsWholeOrChangesNothingWhicheverWriteFails) {
       EXPECT_EQ(MainSession.RecordCount, workfiles::ReadRecord(WorkFiles.Main, 1).RecordCount);
     }
     EXPECT_TRUE(reachedEnd);
+  }
+}
+
+// An undo or a redo whose change file is whole but holds another change
+// (the one before it, under its number) is refused: the drawing, its work
+// file and the stacks stay as they were, and the failure is said once.
+TEST(Undo, AStepWhoseChangeFileHoldsAnotherChangeIsRefusedWithTheDrawingUnchanged) {
+  for (const bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "undo" : "redo");
+    WorkSession s;
+    s.AppendChange(1);
+    s.AppendChange(2);
+    s.AppendChange(3);
+    if (!undo) UndoChange();
+    const workfiles::SessionFiles& files = workfiles::SessionFilesOf(MainSession);
+    const std::vector<std::uint64_t> undoStack = files.UndoStack(), redoStack = files.RedoStack();
+    const std::uint64_t stepped = undo ? undoStack.back() : redoStack.back();
+    const std::uint64_t other = undoStack[undoStack.size() - (undo ? 2 : 1)];
+    const std::string prefix = UndoSetOf(MainSession).Prefix;
+    fs::copy_file(platform::ResolvePath(workfiles::ChangeFilePath(prefix, other)),
+                  platform::ResolvePath(workfiles::ChangeFilePath(prefix, stepped)), fs::copy_options::overwrite_existing);
+    const std::vector<float> values = s.Values();
+    const std::string work = WorkBytes(s);
+    ASSERT_TRUE(s.warnings.empty());
+    UndoOrRedo(undo ? 1 : 2);
+    EXPECT_EQ(s.Values(), values);
+    EXPECT_EQ(WorkBytes(s), work);
+    EXPECT_EQ(files.UndoStack(), undoStack);
+    EXPECT_EQ(files.RedoStack(), redoStack);
+    EXPECT_EQ(s.warnings.size(), 1u);
   }
 }
 
