@@ -209,24 +209,79 @@ bool EarlierSaveFinished(const FileReplacement& files, const std::string& jobPat
   return files.EarlierJournal() != JournalOutcome::Unfinished && files.EarlierJournal() != JournalOutcome::Locked;
 }
 
-bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
+// How the files of a save went: in place, not written (and why), or saved
+// by a journal that stands until the next load or save of the job carries
+// it out.
+enum class SaveFiles { Written, InUse, FolderNotWritable, DiskError, FinishedAtNextLoad };
+
+// Why the files of a save were not written, nothing of the job changed: a
+// folder that takes no new file, another copy of the program that holds the
+// job's journal, else the disk.
+SaveFiles NotWritten(const FileReplacement& files, const std::string& jobPath) {
+  if (!platform::FolderTakesNewFiles(platform::ResolvePath(workfiles::FolderOf(jobPath)))) return SaveFiles::FolderNotWritable;
+  if (files.EarlierJournal() == JournalOutcome::Locked) return SaveFiles::InUse;
+  return SaveFiles::DiskError;
+}
+
+// The commit of a save's files. Once its journal stands the new set is the
+// save's: a rename or removal that failed is made again at once from the
+// journal, and where that fails too the journal stays for the next load or
+// save of the job.
+SaveFiles CommitSave(FileReplacement& files, const std::string& jobPath) {
+  if (files.Commit()) return SaveFiles::Written;
+  if (platform::FileExists(DrawingSaveJournal(jobPath))) {
+    const JournalOutcome again = files.FinishStandingJournal();
+    if (again == JournalOutcome::Finished) return SaveFiles::Written;
+    if (again == JournalOutcome::Unfinished) return SaveFiles::FinishedAtNextLoad;
+  }
+  return NotWritten(files, jobPath);
+}
+
+// Says why a save's files were not all written; true when the drawing is
+// saved all the same (its journal stands).
+bool SavedAfterWarning(SaveFiles outcome, const std::string& jobPath) {
+  switch (outcome) {
+    case SaveFiles::Written:
+      return true;
+    case SaveFiles::InUse:
+      WarnFiles("Drawing In Use !\n\nAnother copy of the program is saving or loading \"" + workfiles::NameOf(jobPath) +
+                "\": nothing was saved.");
+      return false;
+    case SaveFiles::FolderNotWritable:
+      WarnFiles("Folder Cannot Be Written !\n\n" + platform::ResolvePath(workfiles::FolderOf(jobPath)) +
+                "\n\ntakes no new file: nothing was saved.");
+      return false;
+    case SaveFiles::DiskError:
+      WarnFiles("Disk Error !");
+      return false;
+    case SaveFiles::FinishedAtNextLoad:
+      WarnFiles("Save Not Finished !\n\n\"" + workfiles::NameOf(jobPath) +
+                "\" is saved, but some of its files could not be put in place yet: the next load of the job "
+                "finishes the save.");
+      return true;
+  }
+  return false;
+}
+
+SaveFiles WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
   FileReplacement files(DrawingSaveJournal(jobPath));
-  if (!EarlierSaveFinished(files, jobPath)) return false;
+  const auto notWritten = [&] { return NotWritten(files, jobPath); };
+  if (!EarlierSaveFinished(files, jobPath)) return notWritten();
   if (platform::FileExists(Work.DrawMainStem + ".seq") && !files.StageCopy(Work.DrawMainStem + ".seq", jobPath + ".seq"))
-    return false;
-  if (!StageBendFiles(files, jobPath)) return false;
+    return notWritten();
+  if (!StageBendFiles(files, jobPath)) return notWritten();
   const std::string drawing = files.Stage(jobPath + ".drw");
   DrawingCopy copy(drawing);
   files.Remove(jobPath + ".bmp");
-  if (!SaveDrawingPreview(jobPath, files.Stage(jobPath + ".bmp"))) return false;
+  if (!SaveDrawingPreview(jobPath, files.Stage(jobPath + ".bmp"))) return notWritten();
   files.Remove(jobPath + ".mdf");
-  if (exportWanted.Wanted() && !WriteProfileExport(jobPath, files.Stage(jobPath + ".mdf"))) return false;
-  if (!copy.Copied() && !StageDrawing(drawing)) return false;
+  if (exportWanted.Wanted() && !WriteProfileExport(jobPath, files.Stage(jobPath + ".mdf"))) return notWritten();
+  if (!copy.Copied() && !StageDrawing(drawing)) return notWritten();
   for (const char* ext : {".inf", ".nrp", ".prt", ".rpt"}) {
     const std::string source = Work.DrawMainStem + ext;
-    if (platform::FileExists(source) && !files.StageCopy(source, jobPath + ext)) return false;
+    if (platform::FileExists(source) && !files.StageCopy(source, jobPath + ext)) return notWritten();
   }
-  return files.Commit();
+  return CommitSave(files, jobPath);
 }
 
 // Moves the bend lines before the other records unless they lead already
@@ -318,10 +373,7 @@ SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, S
     return SaveResult::Refused;
   }
 
-  if (!WriteDrawingFiles(jobPath, conditions)) {
-    WarnFiles("Disk Error !");
-    return SaveResult::Failed;
-  }
+  if (!SavedAfterWarning(WriteDrawingFiles(jobPath, conditions), jobPath)) return SaveResult::Failed;
   if (!SameName(Config.JobDir, folder)) SelectJobFolder(core::Trim(jobFolder));
   Drawing.JobName = name;
   Drawing.SuggestedJobName = name;
@@ -362,10 +414,7 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     if (copied && workfiles::NameOf(path) == workfiles::NameOf(Work.DrawPartStem) + "." + ext)
       ok = files.StageCopy(path, stem + "." + ext);
   }
-  if (!ok || !files.Commit()) {
-    WarnFiles("Disk Error !");
-    return SaveResult::Failed;
-  }
+  if (!SavedAfterWarning(ok ? CommitSave(files, stem) : NotWritten(files, stem), stem)) return SaveResult::Failed;
   Drawing.PartName = name;
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;

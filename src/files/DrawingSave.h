@@ -4,8 +4,12 @@
 // tool: the work of the save dialog's Ok, apart from the dialog. Each checks
 // the name it is given as the dialog does, asks its questions through the
 // message boxes, and writes every file under a temporary name first, so
-// that a failure leaves the files on disk as they were and shows
-// "Disk Error !".
+// that a failure leaves the files on disk as they were and says why
+// ("Drawing In Use !" while another copy of the program holds the job's
+// journal, "Folder Cannot Be Written !", else "Disk Error !"). A save whose
+// journal stands but whose files could not all be put in place, even when
+// tried again at once, is saved: it says that the next load of the job
+// finishes it.
 //
 //   if (SaveDrawing("Strovane", "Bracket") == SaveResult::Saved) ...
 
@@ -49,7 +53,7 @@ extern DrawingFileHookSet DrawingFileHooks;
 enum class SaveResult {
   Saved,
   Refused,    // a name or folder was refused, or an overwrite answered No
-  Failed,     // "Disk Error !": nothing on disk changed
+  Failed,     // the files could not be written, the cause said ("Disk Error !" for the disk): nothing on disk changed
 };
 
 // The control a refused save gives the focus to.

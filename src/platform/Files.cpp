@@ -267,6 +267,8 @@ bool IsSymbolicLink(const std::string& path) {
   return ::lstat(ResolvePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool FolderTakesNewFiles(const std::string& path) { return ::access(ResolvePath(path).c_str(), W_OK | X_OK) == 0; }
+
 bool CopyFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;
   const std::string source = ResolvePath(from), target = ResolvePath(to);

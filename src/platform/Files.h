@@ -24,6 +24,10 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 bool FileExists(const std::string& path);    // a regular file
 bool FolderExists(const std::string& path);  // a directory
 bool IsSymbolicLink(const std::string& path);  // the name itself a symbolic link
+// Whether this user may make and rename files in a folder: false for a
+// folder the modes, an immutable flag or a file system mounted read-only
+// keep from being written (a full disk does not).
+bool FolderTakesNewFiles(const std::string& path);
 // Makes a folder and the parents it needs; each folder made is synced into
 // its parent (fsync of the parent), so that its name is on the disk before
 // a file written in it is said to be kept. True when the folder exists

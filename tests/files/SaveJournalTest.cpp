@@ -11,6 +11,7 @@
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
 #include "KillChild.h"
+#include "ReadOnlyFile.h"
 #include "core/Settings.h"
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
@@ -296,7 +297,8 @@ TEST_F(SaveJournal, AKilledSaveLeavesNoStagedFileAfterTheNextLoad) {
 // A save whose k-th write fails, for each of its writes in turn: before
 // its journal stands (the journal's own write among them) it fails with
 // "Disk Error !", the drawing unsaved and the job's files as they were;
-// after, the journal stays and the next load finishes the new set.
+// after, the save carries its journal out again at once and stands, with
+// nothing said.
 TEST_F(SaveJournal, ASaveWhoseWriteFailsKeepsTheOldSetOrLeavesItsJournalForTheLoad) {
   const std::string overwrite = "Drawing \"Kill\"\n\nAlready Exists!  Overwrite it ?";
   bool journalFailed = false, commitStopped = false;
@@ -311,12 +313,19 @@ TEST_F(SaveJournal, ASaveWhoseWriteFailsKeepsTheOldSetOrLeavesItsJournalForTheLo
     dialogs.answers.push_back(platform::AnswerYes);
     SaveResult result;
     bool reached = false;
+    bool afterJournal = false;  // the failed write came once the journal stood
     std::string failed;
     {
       testsupport::FailKthWrite fault(k);
       result = SaveDrawing("Jobs1", "Kill");
       reached = fault.Reached();
       failed = fault.Failed();
+      const std::string placed = " -> " + platform::ResolvePath(Journal());
+      for (const std::string& step : platform::WritesMade()) {
+        if (step.size() > placed.size() && step.compare(step.size() - placed.size(), placed.size(), placed) == 0)
+          afterJournal = true;
+        if (step.find(" (failed)") != std::string::npos) break;
+      }
     }
     SCOPED_TRACE("failed: " + failed);
     if (!reached) {
@@ -324,29 +333,90 @@ TEST_F(SaveJournal, ASaveWhoseWriteFailsKeepsTheOldSetOrLeavesItsJournalForTheLo
       EXPECT_EQ(LoadedVersion(), 2);
       break;
     }
-    if (result == SaveResult::Saved) {
-      // A write after the files stood (the journal's removal, the last-file
-      // list): the drawing is saved.
+    if (afterJournal || result == SaveResult::Saved) {
+      // A write once the journal stood (a rename of the set, the journal's
+      // removal, the last-file list), or one the save made again (the
+      // drawing's copy made aside): the drawing is saved, at once.
+      commitStopped = commitStopped || (afterJournal && failed.find("rename") != std::string::npos &&
+                                        failed.find(".tmp -> ") != std::string::npos);
+      EXPECT_EQ(result, SaveResult::Saved);
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{overwrite});
       EXPECT_EQ(Drawing.DrawingSaved, -1);
+      EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.tmp").empty());
       EXPECT_EQ(LoadedVersion(), 2);
     } else {
       EXPECT_EQ(result, SaveResult::Failed);
       EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{overwrite, "Disk Error !"}));
       EXPECT_EQ(Drawing.DrawingSaved, 0);
-      if (platform::FileExists(Journal())) {
-        commitStopped = true;
-        EXPECT_EQ(LoadedVersion(), 2);
-      } else {
-        journalFailed = journalFailed || failed.find(".commit") != std::string::npos;
-        EXPECT_EQ(JobFolder(), before);
-        EXPECT_EQ(LoadedVersion(), 1);
-      }
+      EXPECT_FALSE(platform::FileExists(Journal()));
+      journalFailed = journalFailed || failed.find(".commit") != std::string::npos;
+      EXPECT_EQ(JobFolder(), before);
+      EXPECT_EQ(LoadedVersion(), 1);
     }
     EXPECT_FALSE(platform::FileExists(Journal()));
     EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.tmp").empty());
   }
   EXPECT_TRUE(journalFailed);
   EXPECT_TRUE(commitStopped);
+}
+
+// A save whose files cannot be put in place once its journal stands, also
+// when it carries the journal out again at once (the staged drawing's
+// rename fails every time), is saved all the same: it says that the next
+// load of the job finishes it, counts the drawing saved under its name,
+// and the next load gives the new set.
+TEST_F(SaveJournal, ASaveWhoseFilesCannotBePutInPlaceOnceItsJournalStandsIsFinishedByTheNextLoad) {
+  const std::string overwrite = "Drawing \"Kill\"\n\nAlready Exists!  Overwrite it ?";
+  MakeVersion(1);
+  ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+  MakeVersion(2);
+  Drawing.JobName.clear();
+  dialogs.messages.clear();
+  dialogs.answers.push_back(platform::AnswerYes);
+  SaveResult result;
+  std::string failed;
+  {
+    platform::ArmWriteFaultOn("rename " + platform::ResolvePath(Job() + ".drw.tmp") + " -> ");
+    result = SaveDrawing("Jobs1", "Kill");
+    failed = platform::FailedWrite();
+    platform::DisarmWriteFault();
+  }
+  ASSERT_FALSE(failed.empty());
+  EXPECT_EQ(result, SaveResult::Saved);
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{overwrite, "Save Not Finished !\n\n\"Kill\" is saved, but some of its files could "
+                                                 "not be put in place yet: the next load of the job finishes the save."}));
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_EQ(Drawing.JobName, "Kill");
+  EXPECT_TRUE(platform::FileExists(Journal()));
+  EXPECT_EQ(LoadedVersion(), 2);
+  EXPECT_FALSE(platform::FileExists(Journal()));
+  EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.tmp").empty());
+}
+
+// A save into a job folder that takes no new file says that the folder
+// cannot be written (not "Disk Error !", which stays for a full or failing
+// disk), and changes nothing.
+TEST_F(SaveJournal, ASaveIntoAFolderThatCannotBeWrittenSaysSo) {
+  MakeVersion(1);
+  ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+  MakeVersion(2);
+  dialogs.messages.clear();
+  const auto before = JobFolder();
+  dialogs.answers.push_back(platform::AnswerYes);
+  SaveResult result;
+  {
+    testsupport::ReadOnlyFile readOnly(Jobs("Jobs1"));
+    ASSERT_TRUE(readOnly.Ok());
+    result = SaveDrawing("Jobs1", "Kill");
+  }
+  EXPECT_EQ(result, SaveResult::Failed);
+  ASSERT_FALSE(dialogs.Texts().empty());
+  EXPECT_EQ(dialogs.Texts().back(), "Folder Cannot Be Written !\n\n" + platform::ResolvePath(Jobs("Jobs1")) +
+                                        "\n\ntakes no new file: nothing was saved.");
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(JobFolder(), before);
+  EXPECT_EQ(LoadedVersion(), 1);
 }
 
 // A save first finishes the journal a save killed after its commit point
@@ -415,8 +485,8 @@ TEST_F(SaveJournal, APartSaveCopiesOnlyTheDrawingsOwnFiles) {
 // A journal whose lock another copy of the program holds (its save of the
 // same job goes on) is left alone: a load neither carries it out nor clears
 // its staged files, and loads the set as it stands; a save touches none of
-// the job's files and fails. Once the lock is let go, the next load
-// carries the journal out.
+// the job's files and fails, saying that the drawing is in use. Once the lock
+// is let go, the next load carries the journal out.
 TEST_F(SaveJournal, ASecondCopysLockedJournalIsLeftAlone) {
   SaveKill(1);
   SaveKill(2);
@@ -436,7 +506,8 @@ TEST_F(SaveJournal, ASecondCopysLockedJournalIsLeftAlone) {
     EXPECT_EQ(JobFolder(), before);
     dialogs.answers.push_back(platform::AnswerYes);
     EXPECT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Failed);
-    EXPECT_EQ(dialogs.Texts().back(), "Disk Error !");
+    EXPECT_EQ(dialogs.Texts().back(),
+              "Drawing In Use !\n\nAnother copy of the program is saving or loading \"Kill\": nothing was saved.");
     EXPECT_EQ(JobFolder(), before);
     dialogs.messages.clear();
   }
