@@ -147,140 +147,7 @@ inline void AskForBox(const std::uint8_t* record) {
   __builtin_prefetch(record + 292);
 }
 
-// The mark flags of records begin + lo .. begin + hi (indices) handed to
-// the flag writer: the flags they take (New[k - lo] that of index
-// begin + k) and those they had.
-struct AsideRun {
-  std::size_t Begin = 0, Lo = 0, Hi = 0;
-  std::vector<std::int16_t> New, Old;
-};
-
-// Writes the flags `flags` (flags[k - run.Lo] that of index run.Begin + k)
-// of a run's records into the file, a piece of records at a time, each
-// piece's records encoded from `records` into `room` and written from its
-// first flag to its last: the pieces of WriteMarkFlags. False at the first
-// write that fails.
-bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const AsideRun& run,
-                   const std::vector<std::int16_t>& flags, std::vector<std::uint8_t>& room) {
-  constexpr std::size_t length = core::kEntityRecordSize, P = RecordStore::kMarkFlagPieceRecords;
-  std::uint8_t* bytes = KeptRoom(room, P * length);
-  for (std::size_t from = run.Lo; from <= run.Hi; from += P) {
-    const std::size_t n = std::min(P, run.Hi + 1 - from);
-    for (std::size_t j = 0; j < n; ++j) {
-      core::WriteEntity(records[run.Begin + from + j], bytes + j * length);
-      core::PutInt16LE(bytes + j * length + RecordStore::kMarkFlagOffset, flags[from + j - run.Lo]);
-    }
-    if (!file.WriteAt(static_cast<long long>((run.Begin + from) * length + RecordStore::kMarkFlagOffset),
-                      bytes + RecordStore::kMarkFlagOffset, (n - 1) * length + 2))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-// The thread that writes the runs of mark flags handed over aside, in the
-// order handed, until one write fails (it then writes no more).
-//
-// What is shared, and how no thread reads what another changes:
-// - the runs: handed under the lock (pushed at the back of a deque, whose
-//   elements never move), each read by the thread once it has taken it
-//   under the lock, and read by the store again only after the thread has
-//   ended (Stop);
-// - the records held (the store's room of decoded records): the store
-//   gives a run's records their new flags before it hands the run over
-//   (the lock's release and the thread's taking of it order the two), and
-//   changes no record of a run not yet written: a run that reaches a
-//   record of one not yet written waits for the writes first (Wait), and
-//   everything else that changes the records held, moves their room, or
-//   reads or writes the file, waits first (SettleAside). Readers of the
-//   records held (a redraw, the walk of a marking) only read, as the
-//   thread does;
-// - the file: the thread only writes its runs' bytes through its handle,
-//   which the store neither closes, opens again nor writes meanwhile
-//   (every such step settles first).
-class RecordStore::FlagWriter {
- public:
-  // The thread goes to a CPU other than its maker's where the process has
-  // just two or so: it would otherwise start beside the walk that hands it
-  // the runs and share that CPU with it while the other stands idle.
-  FlagWriter(platform::DirectFile& file, const RecordRoom& records, std::atomic<int>& cpu)
-      : file_(file), records_(records), cpu_(cpu), thread_(Started()) {}
-  ~FlagWriter() { Stop(); }
-
-  void Hand(AsideRun run) {
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      runs_.push_back(std::move(run));
-    }
-    wake_.notify_all();
-  }
-  // Waits until every run handed is written, or one failed: true unless
-  // one failed.
-  bool Wait() {
-    std::unique_lock<std::mutex> lock(lock_);
-    done_.wait(lock, [this] { return failed_ || written_ == runs_.size(); });
-    return !failed_;
-  }
-  bool Failed() {
-    std::lock_guard<std::mutex> lock(lock_);
-    return failed_;
-  }
-  // Ends the thread once it has written what it was handed (or failed).
-  void Stop() {
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  // After Stop: the runs handed, and how many of them were tried (written,
-  // and the one that failed).
-  const std::deque<AsideRun>& Runs() const { return runs_; }
-  std::size_t Tried() const { return written_ + (failed_ ? 1 : 0); }
-
- private:
-  // The thread, started once its maker has taken its CPU in the spread.
-  std::thread Started() {
-    spread_.Start(/*callerWorks=*/true, 2);
-    return std::thread([this] { Run(); });
-  }
-  void Run() {
-    spread_.Take();
-    cpu_.store(platform::CurrentCpu());
-    std::vector<std::uint8_t> room;
-    for (;;) {
-      const AsideRun* run = nullptr;
-      {
-        std::unique_lock<std::mutex> lock(lock_);
-        wake_.wait(lock, [this] { return stop_ || (!failed_ && written_ < runs_.size()); });
-        if (failed_ || written_ == runs_.size()) return;  // stopped
-        run = &runs_[written_];
-      }
-      const bool ok = WriteRunFlags(file_, records_, *run, run->New, room);
-      {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (ok)
-          ++written_;
-        else
-          failed_ = true;
-      }
-      done_.notify_all();
-    }
-  }
-
-  platform::DirectFile& file_;
-  const RecordRoom& records_;
-  std::atomic<int>& cpu_;
-  std::mutex lock_;
-  std::condition_variable wake_, done_;
-  std::deque<AsideRun> runs_;
-  std::size_t written_ = 0;
-  bool failed_ = false, stop_ = false;
-  platform::CpuSpread spread_;
-  std::thread thread_;  // last: started once the rest stands
-};
 
 void RecordStore::SettleAside() const {
   if (flagWriter_) flagWriter_->Wait();
@@ -1498,7 +1365,7 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int
       return false;
     }
     try {
-      flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_, flagWriterCpu_);
+      flagWriter_ = std::make_unique<MarkFlagWriter>(file_, decoded_, flagWriterCpu_);
     } catch (const std::system_error&) {
       // No thread to be had: the run is written here.
       return WriteMarkFlags(static_cast<long>(begin) + 1, flags, count);
@@ -1538,7 +1405,7 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int
 bool RecordStore::FinishMarkFlagsAside() {
   if (!flagWriter_) return true;
   const bool written = flagWriter_->Wait();
-  std::unique_ptr<FlagWriter> writer = std::move(flagWriter_);
+  std::unique_ptr<MarkFlagWriter> writer = std::move(flagWriter_);
   writer->Stop();
   asideEnd_ = 0;
   if (written) return true;

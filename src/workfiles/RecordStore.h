@@ -42,6 +42,7 @@
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
 #include "workfiles/ChangeFile.h"
+#include "workfiles/MarkFlagWriter.h"
 #include "workfiles/RecordRoom.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -157,7 +158,7 @@ class RecordStore : public platform::RecordFile {
   // writes went; until then every read or write of the file, and every
   // change of the records held but theirs, waits for them first.
   bool WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count, bool aside = false);
-  static constexpr std::size_t kMarkFlagPieceRecords = 1024;
+  static constexpr std::size_t kMarkFlagPieceRecords = workfiles::kMarkFlagPieceRecords;
   static constexpr std::size_t kMarkFlagsAsideRecords = 4096;
   // Waits for the flags handed over aside to be in the file: true when
   // every write went through (or none was handed over). False when one
@@ -238,7 +239,7 @@ class RecordStore : public platform::RecordFile {
   bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks = true) const;
 
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
-  static constexpr int kMarkFlagOffset = 100;
+  static constexpr int kMarkFlagOffset = workfiles::kMarkFlagOffset;
   // True when the bytes of an entity record hold it marked.
   static bool IsMarkedRecord(const std::uint8_t* record) { return core::GetInt16LE(record + kMarkFlagOffset) != 0; }
   // True when a record after the header is marked, as far as the file holds
@@ -338,9 +339,8 @@ class RecordStore : public platform::RecordFile {
 
  private:
   // The thread that writes the mark flags handed over aside, with the runs
-  // handed to it (WriteMarkFlags with `aside`).
-  class FlagWriter;
-  std::unique_ptr<FlagWriter> flagWriter_;
+  // handed to it (WriteMarkFlags with `aside`; workfiles/MarkFlagWriter.h).
+  std::unique_ptr<MarkFlagWriter> flagWriter_;
   // The index of the record after the last run handed over.
   std::size_t asideEnd_ = 0;
   std::atomic<int> flagWriterCpu_{-1};

@@ -1,0 +1,124 @@
+#pragma once
+// The thread that writes the mark flags a record store hands it aside (a
+// marking of many records held decoded), so that the walk that marks them
+// goes on meanwhile, and the writes of a run of flags it and the store
+// share.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Cpus.h"
+#include "platform/DirectFile.h"
+#include "workfiles/RecordRoom.h"
+
+namespace workfiles {
+
+// Where an entity record keeps its mark flag (an int16, -1 when marked),
+// and the records whose flags one write reaches at most.
+constexpr int kMarkFlagOffset = 100;
+constexpr std::size_t kMarkFlagPieceRecords = 1024;
+
+// The mark flags of records begin + lo .. begin + hi (indices) handed to
+// the flag writer: the flags they take (New[k - lo] that of index
+// begin + k) and those they had.
+struct AsideRun {
+  std::size_t Begin = 0, Lo = 0, Hi = 0;
+  std::vector<std::int16_t> New, Old;
+};
+
+// Writes the flags `flags` (flags[k - run.Lo] that of index run.Begin + k)
+// of a run's records into the file, a piece of records at a time, each
+// piece's records encoded from `records` into `room` and written from its
+// first flag to its last: the pieces of WriteMarkFlags. False at the first
+// write that fails.
+bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const AsideRun& run,
+                   const std::vector<std::int16_t>& flags, std::vector<std::uint8_t>& room);
+
+// The thread that writes the runs of mark flags handed over aside, in the
+// order handed, until one write fails (it then writes no more).
+//
+// What is shared, and how no thread reads what another changes:
+// - the runs: handed under the lock (pushed at the back of a deque, whose
+//   elements never move), each read by the thread once it has taken it
+//   under the lock, and read by the store again only after the thread has
+//   ended (Stop);
+// - the records held (the store's room of decoded records): the store
+//   gives a run's records their new flags before it hands the run over
+//   (the lock's release and the thread's taking of it order the two), and
+//   changes no record of a run not yet written: a run that reaches a
+//   record of one not yet written waits for the writes first (Wait), and
+//   everything else that changes the records held, moves their room, or
+//   reads or writes the file, waits first (SettleAside). Readers of the
+//   records held (a redraw, the walk of a marking) only read, as the
+//   thread does;
+// - the file: the thread only writes its runs' bytes through its handle,
+//   which the store neither closes, opens again nor writes meanwhile
+//   (every such step settles first).
+class MarkFlagWriter {
+ public:
+  // The thread goes to a CPU other than its maker's where the process has
+  // just two or so: it would otherwise start beside the walk that hands it
+  // the runs and share that CPU with it while the other stands idle.
+  MarkFlagWriter(platform::DirectFile& file, const RecordRoom& records, std::atomic<int>& cpu)
+      : file_(file), records_(records), cpu_(cpu), thread_(Started()) {}
+  ~MarkFlagWriter() { Stop(); }
+
+  void Hand(AsideRun run) {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      runs_.push_back(std::move(run));
+    }
+    wake_.notify_all();
+  }
+  // Waits until every run handed is written, or one failed: true unless
+  // one failed.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(lock_);
+    done_.wait(lock, [this] { return failed_ || written_ == runs_.size(); });
+    return !failed_;
+  }
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return failed_;
+  }
+  // Ends the thread once it has written what it was handed (or failed).
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  // After Stop: the runs handed, and how many of them were tried (written,
+  // and the one that failed).
+  const std::deque<AsideRun>& Runs() const { return runs_; }
+  std::size_t Tried() const { return written_ + (failed_ ? 1 : 0); }
+
+ private:
+  // The thread, started once its maker has taken its CPU in the spread.
+  std::thread Started() {
+    spread_.Start(/*callerWorks=*/true, 2);
+    return std::thread([this] { Run(); });
+  }
+  void Run();
+
+  platform::DirectFile& file_;
+  const RecordRoom& records_;
+  std::atomic<int>& cpu_;
+  std::mutex lock_;
+  std::condition_variable wake_, done_;
+  std::deque<AsideRun> runs_;
+  std::size_t written_ = 0;
+  bool failed_ = false, stop_ = false;
+  platform::CpuSpread spread_;
+  std::thread thread_;  // last: started once the rest stands
+};
+
+}  // namespace workfiles
