@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,6 +113,20 @@ std::string MakeProgramFolder(const std::string& name) {
 
 // Lets the window's pending events run (its paint among them).
 void Settle() { platform::YieldToEvents(); }
+
+// The wait between the load and the first step: none, unless
+// STROVANE_BENCH_AFTER_LOAD_MS sets one (8000: the steps then come once
+// whatever the load left to the background has ended), the window's events
+// and the background work going on meanwhile.
+void WaitAfterLoad() {
+  const char* set = std::getenv("STROVANE_BENCH_AFTER_LOAD_MS");
+  if (set == nullptr) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(set));
+  while (std::chrono::steady_clock::now() < until) {
+    platform::YieldToEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 // The processor time of the whole process, all its threads, so far.
 double ProcessCpuMs() {
@@ -230,6 +245,7 @@ int SessionChild(int entities) {
   if (MainSession.RecordCount != entities + 1) loadMs = -1;
   figures.emplace_back("load_ms", loadMs);
   figures.emplace_back("load_cpu_ms", loadCpuMs);
+  WaitAfterLoad();
 
   // The circle dialog (Shape > Circle), open for its centre; its Ok closes it.
   platform::Form* circle = nullptr;
