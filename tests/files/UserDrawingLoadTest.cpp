@@ -206,7 +206,9 @@ TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
                    c.what);
       fs::remove(link);
       fs::remove(target);
-      // The saves of the cases before leave no drawing to write over.
+      // The saves of the cases before leave no drawing to write over (the
+      // files they replaced gone first, which the removal thread removes).
+      platform::WaitForReplacedFilesFreed();
       fs::remove_all(platform::ResolvePath(Jobs("Jobs2")));
       fs::create_directories(platform::ResolvePath(Jobs("Jobs2")));
       std::string name = "Large";
