@@ -258,6 +258,30 @@ bool MakeFileItsOwn(const std::string& host) {
 bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int recordLength) {
   if (recordLength <= 0) return false;
   const std::string host = platform::ResolvePath(stem + ".drw");
+  // A whole side that is this very file (a second name of it, as an
+  // import's first change has of the session's base) is in it already.
+  if (!side.WholeFile.empty()) {
+    const platform::FileIdentity own = platform::IdentityOfPath(host);
+    if (own.Size == static_cast<long long>(side.FileSize) &&
+        own == platform::IdentityOfPath(platform::ResolvePath(side.WholeFile)))
+      return WriteBendFiles(stem, side);
+    // A file with another name is not copied to be written over whole: the
+    // side is copied beside it and takes its name.
+    if (platform::LinkCountOfPath(host) > 1) {
+      const std::string aside = platform::NewAsideName(host);
+      platform::DirectFile from, to;
+      bool ok = from.OpenForReading(platform::ResolvePath(side.WholeFile)) &&
+                from.Size() >= static_cast<long long>(side.FileSize) && to.Open(aside) &&
+                from.CopyTo(to, static_cast<long long>(side.FileSize)) &&
+                (to.Size() == static_cast<long long>(side.FileSize) ||
+                 to.Resize(static_cast<long long>(side.FileSize)));
+      to.Close();
+      from.Close();
+      ok = ok && platform::RenameFile(aside, host);
+      if (!ok) platform::DeleteFile(aside);
+      return ok && WriteBendFiles(stem, side);
+    }
+  }
   // The side's writes reach this file alone.
   if (!MakeFileItsOwn(host)) return false;
   platform::DirectFile target;

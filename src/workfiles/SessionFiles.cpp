@@ -378,7 +378,15 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
     const std::string beforePath = platform::ResolvePath(change.Before.WholeFile);
     const std::string afterPath = platform::ResolvePath(change.After.WholeFile);
     if (!platform::RenameFile(from, beforePath)) return false;
-    if (!store.WriteCopy(change.After.WholeFile) ||
+    // The session's base holds the work file as it stands (written just
+    // before): the after side is a second name of it, no copy. The base is
+    // never written in place while it has another name, so the two stay
+    // alike until the settler gives the base a file of its own.
+    const std::string basePath = base.empty() ? std::string() : platform::ResolvePath(BaseStem(Prefix(), base) + ".drw");
+    const bool linked = !basePath.empty() &&
+                        platform::IdentityOfPath(basePath).Size == static_cast<long long>(change.After.FileSize) &&
+                        platform::LinkFile(basePath, afterPath);
+    if ((!linked && !store.WriteCopy(change.After.WholeFile)) ||
         !WriteChangeFile(ChangeFilePath(Prefix(), change.Number), change)) {
       platform::DeleteFile(afterPath);
       platform::RenameFile(beforePath, from);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "CanvasSession.h"
+#include "Session.h"
 #include "TestSupport.h"
 #include "DxfFixtures.h"
 #include "FailKthWrite.h"
@@ -21,6 +22,7 @@
 #include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Controls.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
@@ -798,5 +800,53 @@ TEST_F(DxfImport, ANearlyStraightPolylineEdgeComesInAsTheLineItIs) {
       EXPECT_EQ(records[k].Points[3].X, corners[(k + 1) % 4][0]);
       EXPECT_EQ(records[k].Points[3].Y, corners[(k + 1) % 4][1]);
     }
+  }
+}
+
+// A mirrored import keeps its drawing in the Undo folder as one file, the
+// session's base and its undo step's after side being two names of it;
+// undo gives the unmirrored import back, redo the mirrored one, and a kill
+// after each gives back the drawing as it then stood.
+TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAndRecoveryGiveIt) {
+  Machine.Quadrant = 0;
+  const std::string undoFolder = session.Dir() + "Undo";
+  // The files of the Undo folder that hold `bytes`, told apart by the file
+  // each name is.
+  const auto filesHolding = [&](const std::string& bytes) {
+    std::vector<platform::FileIdentity> files;
+    for (const auto& e : std::filesystem::directory_iterator(undoFolder)) {
+      if (!e.is_regular_file() || testsupport::ReadWholeFile(e.path().string()) != bytes) continue;
+      const platform::FileIdentity id = platform::IdentityOfPath(e.path().string());
+      if (std::find(files.begin(), files.end(), id) == files.end()) files.push_back(id);
+    }
+    return files.size();
+  };
+  struct Case {
+    int Undos, Redos;
+    float FirstY;  // of the first line once recovered
+  };
+  int length = 10;
+  for (const Case& c : {Case{0, 0, 90.5f}, Case{1, 0, 10.0f}, Case{1, 1, 90.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.Undos << " undo, " << c.Redos << " redo");
+    // Each import a drawing of its own, told apart from the one before by
+    // its first line's length.
+    Write("lines.dxf", EntitiesFile(Line("0", "10", std::to_string(++length), "10") + Line("0", "0", "10", "10") +
+                                    Line("0", "100", "0", "100.5")));
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    Import("lines.dxf");
+    ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    ASSERT_EQ(MainSession.RecordCount, 4);
+    const std::string mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+    EXPECT_EQ(filesHolding(mirrored), 1u);
+    workfiles::FinishRestoreState();
+    EXPECT_EQ(filesHolding(mirrored), 1u);
+    for (int i = 0; i < c.Undos; ++i) UndoChange();
+    for (int i = 0; i < c.Redos; ++i) RedoChange();
+    EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, c.FirstY);
+    std::vector<EntityRecord> recovered;
+    ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
+    ASSERT_EQ(recovered.size(), 3u);
+    EXPECT_FLOAT_EQ(recovered[0].Points[1].Y, c.FirstY);
+    EXPECT_FLOAT_EQ(recovered[1].Params[10], c.FirstY == 10.0f ? 45.0f : 315.0f);
   }
 }
