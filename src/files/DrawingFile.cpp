@@ -62,9 +62,9 @@ bool ReadDrawingHeader(const std::string& path, core::EntityRecord& header, long
 }
 
 bool WriteDrawingBytes(const std::string& path, const std::vector<std::uint8_t>& records) {
-  platform::DeleteFile(path);
+  // A new file under the name as written: never a file of another case.
   platform::RecordFile file;
-  if (platform::FileExists(path) || !file.OpenOrCreate(path, core::kEntityRecordSize)) return false;
+  if (!platform::MakeOwnFile(path) || !file.Open(path, core::kEntityRecordSize)) return false;
   bool ok = file.PutRange(1, records);
   file.Flush();
   file.Close();
@@ -84,8 +84,7 @@ bool DrawingFileWriter::Open(const std::string& path) {
   next_ = 2;
   added_ = 0;
   block_.clear();
-  platform::DeleteFile(path);
-  ok_ = !platform::FileExists(path) && file_.OpenOrCreate(path, core::kEntityRecordSize);
+  ok_ = platform::MakeOwnFile(path) && file_.Open(path, core::kEntityRecordSize);
   block_.reserve(kBlockRecords * core::kEntityRecordSize);
   return ok_;
 }
@@ -209,13 +208,18 @@ std::pair<std::string, std::string> SplitJournalName(const std::string& name) {
 }
 
 // True when `name` is the journal's stem as it stands, a dot and a drawing
-// extension.
+// extension as a save writes it.
 bool IsJobFileName(const std::string& journal, const std::string& name) {
   const std::string stem = JournalStem(journal);
   if (stem.empty() || name.size() <= stem.size() + 1 || name[stem.size()] != '.') return false;
   if (name.compare(0, stem.size(), stem) != 0) return false;
+  // In the case a save writes it: its fixed extensions in small letters
+  // (a name of another case is a user's file where case tells); a bend
+  // file's as the work file's companion has it.
   const std::string extension = name.substr(stem.size() + 1);
-  return extension.find_first_of(".\\/") == std::string::npos && IsDrawingExtension(extension);
+  if (extension.find_first_of(".\\/") != std::string::npos || !IsDrawingExtension(extension)) return false;
+  return workfiles::BendNumberOfExtension(extension) > 0 ||
+         extension.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
 }
 
 struct JournalEntry {
@@ -408,7 +412,7 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
       const std::string name = below.empty() ? std::string(leaf) : below + "\\" + leaf;
       if (std::find(names.begin(), names.end(), name) != names.end()) return;
       const std::string at = EntryFolder(folder, below);
-      if (ExactlyThere(at, std::string(leaf) + suffix)) platform::DeleteFile(at + leaf + suffix);
+      if (ExactlyThere(at, std::string(leaf) + suffix)) platform::DeleteOwnFile(at + leaf + suffix);
     };
     for (std::string& k : kept) std::replace(k.begin(), k.end(), '/', '\\');
     for (std::string& k : keptOwn) std::replace(k.begin(), k.end(), '/', '\\');
@@ -437,13 +441,13 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
       if (name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
       const std::string staged = name.substr(0, name.size() - suffix);
       if (!IsStoredToolingFileName(staged) || std::find(kept.begin(), kept.end(), staged) != kept.end()) continue;
-      platform::DeleteFile(folder + name);
+      platform::DeleteOwnFile(folder + name);
     }
     return;
   }
   for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*")) {
     if (SameName(name, NamePart(journal) + ".~new")) {
-      platform::DeleteFile(folder + name);
+      platform::DeleteOwnFile(folder + name);
       continue;
     }
     const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
@@ -451,7 +455,7 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
     const std::string staged = name.substr(0, name.size() - suffix);
     if (!IsJobFileName(journal, staged)) continue;
     if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return SameName(k, staged); })) continue;
-    platform::DeleteFile(folder + name);
+    platform::DeleteOwnFile(folder + name);
   }
 }
 
@@ -465,8 +469,17 @@ bool SameBytes(const std::string& a, const std::string& b) {
          fb.ReadAll(y) && x == y;
 }
 
+// Writes a journal by the durable write under its name as written. A
+// file whose name differs from it in case alone (a user's, where case
+// tells) would be taken by the write: then no journal is written.
+bool WriteJournalLines(const std::string& journal, const std::vector<std::string>& lines) {
+  const std::string folder = FolderPart(journal), name = NamePart(journal);
+  if (!ExactlyThere(folder, name) && !platform::ListFiles(folder, name).empty()) return false;
+  return platform::WriteLines(journal, lines);
+}
+
 JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
-  if (!platform::FileExists(journal)) return JournalOutcome::None;
+  if (!ExactlyThere(FolderPart(journal), NamePart(journal))) return JournalOutcome::None;
   std::vector<JournalEntry> entries;
   if (!ReadJournal(journal, form, entries)) return JournalOutcome::Refused;
   bool ok = true;
@@ -490,13 +503,13 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
       if (ExactlyThere(at, temporary) && (ExactlyThere(at, name) || platform::ListFiles(at, name).empty()))
         ok = platform::RenameListedFile(at, temporary, name) && ok;
     } else if (ExactlyThere(at, name)) {
-      ok = platform::DeleteFile(at + name) && ok;
+      ok = platform::DeleteOwnFile(at + name) && ok;
     }
   }
   // The renames stand on the disk before the journal that would make them
   // again goes.
   for (const std::string& at : folders) ok = ok && platform::SyncFolder(at);
-  return ok && platform::DeleteFile(journal) ? JournalOutcome::Finished : JournalOutcome::Unfinished;
+  return ok && platform::DeleteOwnFile(journal) ? JournalOutcome::Finished : JournalOutcome::Unfinished;
 }
 
 // Carries out a journal whose lock this process holds, then clears the
@@ -529,7 +542,7 @@ FileReplacement::~FileReplacement() { Abandon(); }
 
 std::string FileReplacement::Stage(const std::string& finalPath) {
   staged_.push_back({finalPath + StagedSuffix(RenameAction()), finalPath});
-  platform::DeleteFile(staged_.back().Temp);
+  platform::MakeOwnFile(staged_.back().Temp);
   return staged_.back().Temp;
 }
 
@@ -612,7 +625,7 @@ bool FileReplacement::Commit() {
     lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
     // The journal stands whole under its name or not at all (it is written
     // to a scratch file renamed into place): the commit point of the set.
-    if (!platform::WriteLines(journal_, lines)) {
+    if (!WriteJournalLines(journal_, lines)) {
       Abandon();
       return false;
     }
@@ -623,7 +636,7 @@ bool FileReplacement::Commit() {
       // Without them the set is not carried out: the journal goes first,
       // so that no finish renames a part of it; if it cannot go, it stands
       // with every staged file, for the finish to carry out whole.
-      if (platform::DeleteFile(journal_)) Abandon();
+      if (platform::DeleteOwnFile(journal_)) Abandon();
       staged_.clear();
       removed_.clear();
       kept_.clear();
@@ -634,13 +647,13 @@ bool FileReplacement::Commit() {
   // A replaced file's room (for a drawing, much of the commit's time) is
   // given back after the renames.
   for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
-  for (const std::string& path : removals) ok = platform::DeleteFile(path) && ok;
+  for (const std::string& path : removals) ok = platform::DeleteOwnFile(path) && ok;
   // The renames stand on the disk before the journal goes (and before the
   // save says it is done). A journal whose renames failed, or whose folder
   // could not be synced, stays, so the next replacement or load finishes
   // them.
   ok = SyncFoldersOf(FinalPaths(removals)) && ok;
-  if (!journal_.empty() && ok) platform::DeleteFile(journal_);
+  if (!journal_.empty() && ok) platform::DeleteOwnFile(journal_);
   staged_.clear();
   removed_.clear();
   kept_.clear();
@@ -659,11 +672,11 @@ bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
   const bool ok = placed == staged_.size();
   if (!ok) {
     // The staged files not in place go, and so do the files the set added.
-    for (std::size_t k = placed; k < staged_.size(); ++k) platform::DeleteFile(staged_[k].Temp);
-    for (const std::string& path : added) platform::DeleteFile(path);
+    for (std::size_t k = placed; k < staged_.size(); ++k) platform::DeleteOwnFile(staged_[k].Temp);
+    for (const std::string& path : added) platform::DeleteOwnFile(path);
   }
   if (ok)
-    for (const std::string& path : removals) platform::DeleteFile(path);
+    for (const std::string& path : removals) platform::DeleteOwnFile(path);
   // The files put in place are on the disk under their names before the
   // set says it stands.
   const bool synced = !ok || SyncFoldersOf(FinalPaths(removals));
@@ -712,7 +725,7 @@ bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
   // The journal stands on the disk before the first file goes aside: a
   // kill or a power cut from here on finds where each file lies.
   std::vector<JournalEntry> check;
-  if (!ReadTakeOverJournal(lines, check) || !platform::WriteLines(journal_, lines)) {
+  if (!ReadTakeOverJournal(lines, check) || !WriteJournalLines(journal_, lines)) {
     aside_.clear();
     return false;
   }
@@ -745,19 +758,19 @@ bool FileReplacement::DropAside(const std::string& keep, const std::string& keep
   // The journal goes first: put back after this, a file aside would take a
   // place the new drawing holds. What is aside stays under aside names,
   // which the start's sweep removes should a kill come before they go.
-  bool ok = platform::DeleteFile(journal_);
+  bool ok = platform::DeleteOwnFile(journal_);
   for (const Staged& s : aside_) {
     const std::string aside = FolderPart(journal_) + s.Temp;
     if (!platform::FileExists(aside)) continue;
     if (!keep.empty() && s.Final == keep && platform::RenameFile(aside, keepAt)) continue;
-    ok = platform::DeleteFile(aside) && ok;
+    ok = platform::DeleteOwnFile(aside) && ok;
   }
   aside_.clear();
   return ok;
 }
 
 void FileReplacement::Abandon() {
-  for (const Staged& s : staged_) platform::DeleteFile(s.Temp);
+  for (const Staged& s : staged_) platform::DeleteOwnFile(s.Temp);
   staged_.clear();
   removed_.clear();
   kept_.clear();

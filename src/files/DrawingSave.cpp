@@ -105,9 +105,8 @@ bool CopiesAsItStands(long count) {
 // of its own.
 bool CopyDrawing(const std::string& work, const std::string& path, const core::EntityRecord& header, long count) {
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
-  platform::DeleteFile(path);
   platform::DirectFile from, to;
-  if (platform::FileExists(path) || !from.Open(work) || !to.Open(platform::ResolvePath(path))) return false;
+  if (!platform::MakeOwnFile(path) || !from.Open(work) || !to.Open(platform::ResolvePath(path))) return false;
   core::EntityRecord first = header;
   first.RecordCount = static_cast<std::int32_t>(count);
   const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);

@@ -88,8 +88,8 @@ bool SaveDrawingPreview(const std::string& path, const std::string& writeTo) {
   View.BitmapRenderActive = 0;
 
   const std::string file = writeTo.empty() ? path + ".bmp" : writeTo;
-  platform::DeleteFile(file);
-  const bool ok = picture.SavePicture(file);
+  // A new file under the name as written, never a user's of another case.
+  const bool ok = platform::MakeOwnFile(file) && picture.SavePicture(file);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   return ok;
 }

@@ -252,6 +252,14 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+std::string ResolveOwnName(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return path;
+  std::string folder = ResolvePath(path.substr(0, cut + 1));
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + path.substr(cut + 1);
+}
+
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(ResolvePath(path), ec);
@@ -720,11 +728,26 @@ bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) 
 
 bool FileLock::TryTake(const std::string& path) {
   Release();
-  const std::string host = ResolvePath(path);
+  notAFile_ = false;
+  const std::string host = ResolveOwnName(path);
   detail::NoteStep("lock", host);
   for (;;) {
-    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    // A lock file is the program's own plain file of the folder: a link
+    // there is never followed (no file is made where it points), and
+    // anything but a plain file is no lock.
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat opened {};
+    if (fd < 0 && errno == ELOOP) notAFile_ = true;
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+      notAFile_ = true;
+      ::close(fd);
+      return false;
+    }
+    if (fd < 0) {
+      struct stat there {};
+      notAFile_ = notAFile_ || (::lstat(host.c_str(), &there) == 0 && !S_ISREG(there.st_mode));
+      return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
       return false;
@@ -732,7 +755,7 @@ bool FileLock::TryTake(const std::string& path) {
     // The holder before removes the file as it lets go: a lock taken on a
     // file no longer under the name is no lock; the name is opened again.
     struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && ::stat(host.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+    if (::fstat(fd, &held) == 0 && ::lstat(host.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
         held.st_dev == named.st_dev) {
       fd_ = fd;
       host_ = host;
@@ -820,6 +843,30 @@ bool DeleteFile(const std::string& path) {
   if (S_ISREG(st.st_mode)) return RemoveRegular(p, st);
   fs::remove(p, ec);
   return !fs::exists(p, ec);
+}
+
+bool DeleteOwnFile(const std::string& path) {
+  const std::string host = ResolveOwnName(path);
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+  if (detail::WriteFails("remove", host)) return false;
+  if (S_ISREG(st.st_mode)) return RemoveRegular(host, st);
+  return ::unlink(host.c_str()) == 0 || errno == ENOENT;
+}
+
+bool MakeOwnFile(const std::string& path) {
+  if (!DeleteOwnFile(path)) return false;
+  const std::string host = ResolveOwnName(path);
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return fd >= 0 && ::close(fd) == 0;
+}
+
+void RemoveLeftAsideFiles(const std::string& folder) {
+  std::string host = ResolvePath(folder);
+  if (host.empty()) return;
+  if (host.back() != '/') host += '/';
+  SweepFolder(host);
 }
 
 long long FileSize(const std::string& path) {

@@ -54,7 +54,8 @@ void WaitForReplacedFilesFreed();
 // no longer running left there (a kill between the rename aside and the
 // removal, or between a file's writing and its rename into place): for the
 // start-up, on the program's work folders alone. Only names of the aside
-// form are touched; no other folder is ever swept.
+// form are touched; another folder is swept only under its journal's lock
+// (RemoveLeftAsideFiles).
 void ClearSetAsideFiles(const std::string& folder);
 // True for an aside name, the one form of the names of files set aside for
 // removal or written before they are renamed into place
@@ -82,6 +83,28 @@ bool LinkFile(const std::string& from, const std::string& to);
 // neither for its room to be freed nor for writes in flight on it; a file
 // made under the name afterwards is never touched.
 bool DeleteFile(const std::string& path);
+// The host path of a name the program makes itself (a staged file, a lock
+// file): its folder resolved as ResolvePath resolves a path, the name
+// itself taken as written, never a name of another case.
+std::string ResolveOwnName(const std::string& path);
+// Removes a plain file the program made, by its name as written (see
+// ResolveOwnName): a user's file whose name differs from it in case alone
+// is never taken. A symbolic link under the name is removed itself, never
+// what it points to; a folder is never removed. True when the name is gone
+// after.
+bool DeleteOwnFile(const std::string& path);
+// Makes a new empty plain file under a name the program writes (see
+// ResolveOwnName), a plain file of that name there removed first: a path
+// resolved afterwards (a writer's open, a rename) takes this file, never a
+// user's file whose name differs in case alone. False when it cannot.
+bool MakeOwnFile(const std::string& path);
+// Removes at once (on the calling thread) the files of a folder under
+// aside names that runs no longer going left there, as the start's sweep
+// of a work folder does: for a folder whose journal's lock the caller
+// holds (a job, library or machine folder), where a kill between a rename
+// aside and the removal leaves a whole old file under a name no listing
+// shows.
+void RemoveLeftAsideFiles(const std::string& folder);
 long long FileSize(const std::string& path); // -1 when missing
 
 // Names (not paths) of the files in a folder that match a pattern with "*"
@@ -233,14 +256,22 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   // Takes the lock of `path` (the lock file, made when missing) without
-  // waiting; false when another holds it or it cannot be made.
+  // waiting; false when another holds it or it cannot be made. A lock
+  // file is a plain file: a symbolic link there is never followed (nothing
+  // is made where it points) and, like any other entry that is no plain
+  // file, is no lock (NotAFile). A lock taken on a file its holder removed
+  // meanwhile is taken again on the name.
   bool TryTake(const std::string& path);
   // Removes the lock file and lets the lock go.
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // The last TryTake found something other than a plain file under the
+  // lock file's name (a symbolic link, a folder ...), which it refused.
+  bool NotAFile() const { return notAFile_; }
 
  private:
   int fd_ = -1;
+  bool notAFile_ = false;
   std::string host_;
 };
 

@@ -129,6 +129,8 @@ std::vector<HostileJournal> HostileJournals(const std::string& programFolder, co
       {"the job's own files without the end line", lines({"D Kill.b01", "R Kill.drw"})},
       {"cut short in a line", "D Kill.b01\r\nR Kill.d"},
       {"an end line that counts other lines", lines({"D Kill.b01", "E 2"})},
+      {"an end line that counts other lines, the lines of the form", lines({"R Kill.drw", "E 2"})},
+      {"an end line that counts fewer lines, the lines of the form", lines({"R Kill.drw", "R Kill.inf", "E 1"})},
       {"an end line before the lines", lines({"E 1", "D Kill.b01"})},
       {"an action no commit writes", lines({"X Kill.b01", "E 1"})},
       {"the drawing removed", lines({"D Kill.drw", "E 1"})},

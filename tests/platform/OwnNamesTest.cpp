@@ -1,0 +1,162 @@
+// The names the program makes itself in folders users keep (lock files,
+// staged files, aside names): taken as written, never a user's file of
+// another case, never through a symbolic link.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "TestSupport.h"
+#include "platform/Files.h"
+
+namespace {
+
+using testsupport::TempFolder;
+namespace fs = std::filesystem;
+
+TEST(OwnNames, ALockFileThatIsNoPlainFileIsRefusedAndNothingIsMadeWhereALinkPoints) {
+  TempFolder tmp;
+  fs::create_directory(tmp.path() / "victim");
+  const fs::path victim = tmp.path() / "victim" / "created-by-lock.txt";
+  const struct Case {
+    const char* name;
+    void (*make)(const fs::path& lock, const fs::path& victim);
+  } cases[] = {
+      {"a link to a missing file", [](const fs::path& lock, const fs::path& to) { fs::create_symlink(to, lock); }},
+      {"a link to a file",
+       [](const fs::path& lock, const fs::path& to) {
+         testsupport::WriteTextFile(to, "mine");
+         fs::create_symlink(to, lock);
+       }},
+      {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+      {"a pipe", [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path lock = tmp.path() / "Large.commit.lock";
+    const bool hadVictim = fs::exists(victim);
+    c.make(lock, victim);
+    const bool victimBefore = fs::exists(victim);
+    platform::FileLock taken;
+    EXPECT_FALSE(taken.TryTake(lock.string()));
+    EXPECT_FALSE(taken.Held());
+    EXPECT_TRUE(taken.NotAFile());
+    EXPECT_EQ(fs::exists(victim), victimBefore);
+    if (victimBefore && !hadVictim) {
+      EXPECT_EQ(testsupport::ReadWholeFile(victim), "mine");
+    }
+    taken.Release();
+    // Whatever stood under the lock's name stays.
+    EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));
+    fs::remove_all(lock);
+    fs::remove(victim);
+  }
+  // A plain file is a lock, and no other case's file is taken for it.
+  testsupport::WriteTextFile(tmp.path() / "LARGE.COMMIT.LOCK", "user's");
+  platform::FileLock taken;
+  ASSERT_TRUE(taken.TryTake((tmp.path() / "Large.commit.lock").string()));
+  EXPECT_FALSE(taken.NotAFile());
+  EXPECT_TRUE(fs::is_regular_file(tmp.path() / "Large.commit.lock"));
+  taken.Release();
+  EXPECT_FALSE(fs::exists(tmp.path() / "Large.commit.lock"));
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "LARGE.COMMIT.LOCK"), "user's");
+}
+
+// The holder lets go by removing the lock file: a second taker that opened
+// the file before it went, and took the lock on it after, holds no lock
+// (the name now names another file, or none) and takes it again on the
+// name. Two takers never hold the lock at once.
+TEST(OwnNames, ALockTakenOnALockFileItsHolderRemovedMeanwhileIsTakenAgainOnTheName) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Job.commit.lock");
+  std::atomic<int> holders{0}, overlaps{0}, taken{0};
+  const auto seat = [&] {
+    for (int i = 0; i < 15000; ++i) {
+      platform::FileLock lock;
+      if (!lock.TryTake(path)) continue;
+      if (holders.fetch_add(1) != 0) overlaps.fetch_add(1);
+      taken.fetch_add(1);
+      // Held a while, as a save holds it, for another to try meanwhile.
+      for (int k = 0; k < 50; ++k) {
+        if (holders.load() != 1) overlaps.fetch_add(1);
+        std::this_thread::yield();
+      }
+      holders.fetch_sub(1);
+      lock.Release();
+    }
+  };
+  std::thread one(seat), two(seat), three(seat);
+  one.join();
+  two.join();
+  three.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_GT(taken.load(), 0);
+}
+
+TEST(OwnNames, AnOwnNameIsRemovedOrMadeAsWrittenAndAUsersFileOfAnotherCaseStays) {
+  TempFolder tmp;
+  testsupport::WriteTextFile(tmp.path() / "BRACKET.DRW.tmp", "user's");
+  // Absent as written: nothing is removed.
+  EXPECT_TRUE(platform::DeleteOwnFile(tmp.file("Bracket.drw.tmp")));
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "BRACKET.DRW.tmp"), "user's");
+  // Made as written, and a path resolved after takes it.
+  ASSERT_TRUE(platform::MakeOwnFile(tmp.file("Bracket.drw.tmp")));
+  EXPECT_TRUE(fs::is_regular_file(tmp.path() / "Bracket.drw.tmp"));
+  EXPECT_EQ(fs::file_size(tmp.path() / "Bracket.drw.tmp"), 0u);
+  EXPECT_EQ(platform::ResolvePath(tmp.file("Bracket.drw.tmp")), (tmp.path() / "Bracket.drw.tmp").string());
+  ASSERT_TRUE(platform::WriteLines(tmp.file("Bracket.drw.tmp"), {"ours"}));
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "Bracket.drw.tmp"), "ours\r\n");
+  // Made again: emptied as a new file.
+  ASSERT_TRUE(platform::MakeOwnFile(tmp.file("Bracket.drw.tmp")));
+  EXPECT_EQ(fs::file_size(tmp.path() / "Bracket.drw.tmp"), 0u);
+  EXPECT_TRUE(platform::DeleteOwnFile(tmp.file("Bracket.drw.tmp")));
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_FALSE(fs::exists(tmp.path() / "Bracket.drw.tmp"));
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "BRACKET.DRW.tmp"), "user's");
+  // A link under the name goes itself, never what it points to; a folder
+  // is never removed.
+  testsupport::WriteTextFile(tmp.path() / "target", "kept");
+  fs::create_symlink(tmp.path() / "target", tmp.path() / "Link.drw.tmp");
+  ASSERT_TRUE(platform::MakeOwnFile(tmp.file("Link.drw.tmp")));
+  EXPECT_FALSE(fs::is_symlink(tmp.path() / "Link.drw.tmp"));
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "target"), "kept");
+  fs::remove(tmp.path() / "Link.drw.tmp");
+  fs::create_symlink(tmp.path() / "target", tmp.path() / "Link.drw.tmp");
+  EXPECT_TRUE(platform::DeleteOwnFile(tmp.file("Link.drw.tmp")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path() / "Link.drw.tmp")));
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "target"), "kept");
+  fs::create_directory(tmp.path() / "Folder.tmp");
+  EXPECT_FALSE(platform::DeleteOwnFile(tmp.file("Folder.tmp")));
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "Folder.tmp"));
+}
+
+// The aside names a killed run left in a folder go with the next journal
+// of that folder; those of this run and of runs still going, and every
+// other name, stay.
+TEST(OwnNames, TheAsideNamesOfRunsNoLongerGoingAreRemovedFromAFolder) {
+  TempFolder tmp;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string gone = ".~gone-" + std::to_string(child) + "-0123abcd-7.tmp";
+  const std::string going = ".~gone-" + std::to_string(::getppid()) + "-0123abcd-7.tmp";
+  const std::string own = platform::NewAsideName(tmp.file("x"));
+  const std::string ownName = fs::path(own).filename().string();
+  for (const std::string& name : {gone, going, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
+    testsupport::WriteTextFile(tmp.path() / name, "bytes");
+  platform::RemoveLeftAsideFiles(tmp.path().string());
+  EXPECT_FALSE(fs::exists(tmp.path() / gone));
+  for (const std::string& name : {going, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
+    EXPECT_TRUE(fs::exists(tmp.path() / name)) << name;
+}
+
+}  // namespace
