@@ -1,10 +1,12 @@
 #include "files/DrawingChooser.h"
 
 #include "canvas_core/StatusBar.h"
+#include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"
 #include "core/StartupConfig.h"
+#include "files/DrawingFile.h"
 #include "files/FileForms.h"
 #include "files/FileSearch.h"
 #include "files/Preview.h"
@@ -116,6 +118,10 @@ void DrawingChooser::RestoreFolder() {
 
 void DrawingChooser::FillDrawings(const std::string& current, std::int16_t select) {
   NameList names;
+  // A save a kill stopped once its journal stood is finished first: a new
+  // drawing's first save has no drawing file until then.
+  if (core::IsFileNameText(core::Trim(Config.JobSubDir)))
+    FinishJobFolderJournals(JobFolderPath(Machine.MachineFolder, Config.JobSubDir));
   FillDrawingList(names, Machine.MachineFolder, Config.JobSubDir, current, select, 1, "");
   drawings_->Clear();
   for (const std::string& item : names.Items) drawings_->AddItem(item);

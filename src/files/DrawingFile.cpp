@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Bytes.h"
+#include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/SettingsText.h"
 #include "files/RecordBlocks.h"
@@ -308,9 +309,13 @@ bool ReadTakeOverJournal(const std::vector<std::string>& lines, std::vector<Jour
   return drawings == 1;
 }
 
-// The entries of a custom shape's journal (see JournalForm); false when it
-// is not of that form.
-bool ReadCustomShapeJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
+bool RealFolderThere(const std::string& folder, const std::string& name);
+
+// The entries of a custom shape's journal in `folder` (see JournalForm);
+// false when it is not of that form, or when the level it names stands
+// there as anything but a folder of its own (a symbolic link to another).
+bool ReadCustomShapeJournal(const std::string& folder, const std::vector<std::string>& lines,
+                            std::vector<JournalEntry>& entries) {
   std::string level;
   bool levelDrawing = false;
   char renames = 0;  // 'R' or 'S': one journal renames in one way
@@ -336,7 +341,10 @@ bool ReadCustomShapeJournal(const std::vector<std::string>& lines, std::vector<J
     if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return e.Name == name; })) return false;
     entries.push_back({line[0], name, {}});
   }
-  return levelDrawing;
+  // The level is a folder of the shape's own, or not there at all: its
+  // files are never reached through a link to another folder.
+  if (!levelDrawing) return false;
+  return RealFolderThere(folder, level) || (!platform::FileExists(folder + level) && !platform::FolderExists(folder + level));
 }
 
 // The entries of a journal; false when it is not of the form a commit
@@ -347,7 +355,7 @@ bool ReadJournal(const std::string& journal, JournalForm form, std::vector<Journ
     return false;
   if (form == JournalForm::StoredTooling) return ReadStoredToolingJournal(lines, entries);
   if (form == JournalForm::TakeOver) return ReadTakeOverJournal(lines, entries);
-  if (form == JournalForm::CustomShape) return ReadCustomShapeJournal(lines, entries);
+  if (form == JournalForm::CustomShape) return ReadCustomShapeJournal(FolderPart(journal), lines, entries);
   const std::string drawing = JournalStem(journal) + ".drw";
   int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -372,10 +380,11 @@ bool ExactlyThere(const std::string& folder, const std::string& name) {
   return false;
 }
 
-// The same for a sub-folder.
-bool FolderExactlyThere(const std::string& folder, const std::string& name) {
+// The same for a sub-folder: a folder itself, under this name as it
+// stands, never a symbolic link to one (whose files lie elsewhere).
+bool RealFolderThere(const std::string& folder, const std::string& name) {
   const std::vector<std::string> folders = platform::ListFolders(folder);
-  return std::find(folders.begin(), folders.end(), name) != folders.end();
+  return std::find(folders.begin(), folders.end(), name) != folders.end() && platform::RealFolderExists(folder + name);
 }
 
 // The folder a journal's entry lies in (the journal's folder, or one below
@@ -421,6 +430,7 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
       clear("", leaf, kept, kTemporarySuffix);
     }
     for (const std::string& level : platform::ListFolders(folder)) {
+      if (!RealFolderThere(folder, level)) continue;
       clear(level, "0.drw", keptOwn, kShapeTemporarySuffix);
       clear(level, "Tooling.lkp", keptOwn, kShapeTemporarySuffix);
       clear(level, "0.drw", kept, kTemporarySuffix);
@@ -495,7 +505,7 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
   for (const JournalEntry& entry : entries) {
     if (entry.Action == 'P') continue;
     const auto [below, name] = SplitJournalName(entry.Name);
-    if (!below.empty() && !FolderExactlyThere(folder, below)) continue;
+    if (!below.empty() && !RealFolderThere(folder, below)) continue;
     const std::string at = EntryFolder(folder, below);
     if (std::find(folders.begin(), folders.end(), at) == folders.end()) folders.push_back(at);
     if (entry.Action == 'R' || entry.Action == 'S') {
@@ -513,10 +523,15 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
 }
 
 // Carries out a journal whose lock this process holds, then clears the
-// files staged for its stem that it does not name.
+// files staged for its stem that it does not name. Once no journal stands
+// there, the files a killed run left in the folder under aside names (a
+// file replaced or removed, whose removal the kill cut short: a whole old
+// drawing, say) go too; while one stands they may be what it names.
 JournalOutcome FinishOwnJournal(const std::string& journal, JournalForm form) {
   const JournalOutcome outcome = CarryOutJournal(journal, form);
   DeleteUnjournalledStagedFiles(journal, form);
+  if (outcome == JournalOutcome::None || outcome == JournalOutcome::Finished)
+    platform::RemoveLeftAsideFiles(FolderPart(journal));
   return outcome;
 }
 
@@ -526,7 +541,7 @@ FileReplacement::FileReplacement(std::string journal, JournalForm form) : journa
   // Held until the set is carried out or abandoned: a second copy of the
   // program neither finishes nor clears what this one stages.
   if (!lock_.TryTake(JournalLockPath(journal_))) {
-    earlier_ = JournalOutcome::Locked;
+    earlier_ = lock_.NotAFile() ? JournalOutcome::LockNotAFile : JournalOutcome::Locked;
     return;
   }
   earlier_ = FinishOwnJournal(journal_, form_);
@@ -534,7 +549,7 @@ FileReplacement::FileReplacement(std::string journal, JournalForm form) : journa
 
 JournalOutcome FileReplacement::FinishStandingJournal() {
   if (journal_.empty()) return JournalOutcome::None;
-  if (!lock_.Held()) return JournalOutcome::Locked;
+  if (!lock_.Held()) return lock_.NotAFile() ? JournalOutcome::LockNotAFile : JournalOutcome::Locked;
   return FinishOwnJournal(journal_, form_);
 }
 
@@ -689,8 +704,19 @@ bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
 JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm form) {
   if (journal.empty()) return JournalOutcome::None;
   platform::FileLock lock;
-  if (!lock.TryTake(JournalLockPath(journal))) return JournalOutcome::Locked;
+  if (!lock.TryTake(JournalLockPath(journal))) return lock.NotAFile() ? JournalOutcome::LockNotAFile : JournalOutcome::Locked;
   return FinishOwnJournal(journal, form);
+}
+
+void FinishJobFolderJournals(const std::string& folder) {
+  constexpr const char* kJournalExtension = ".commit";
+  const std::size_t extension = std::char_traits<char>::length(kJournalExtension);
+  for (const std::string& name : platform::ListFiles(folder, std::string("*") + kJournalExtension)) {
+    if (name.size() <= extension || name.compare(name.size() - extension, extension, kJournalExtension) != 0) continue;
+    const std::string stem = name.substr(0, name.size() - extension);
+    if (!core::IsFileNameText(stem)) continue;
+    (void)FinishFileReplacement(DrawingSaveJournal(folder + stem));
+  }
 }
 
 std::string JournalLockPath(const std::string& journal) { return journal + ".lock"; }
@@ -699,6 +725,18 @@ std::string RefusedJournalMessage(const std::string& journal) {
   return "Unfinished Save Ignored !\n\n\"" + NamePart(journal) +
          "\" lists files that are not this drawing's own, or is not whole: no file was removed or replaced "
          "by it, and it was left where it is.";
+}
+
+std::string LockNotAFileMessage(const std::string& journal) {
+  return "Drawing Files Not Locked !\n\n\"" + NamePart(JournalLockPath(journal)) +
+         "\" is not a file this program made (a link, a folder ...): nothing was read through it, "
+         "and no file of it was removed or replaced.";
+}
+
+std::string EarlierJournalMessage(JournalOutcome outcome, const std::string& journal) {
+  if (outcome == JournalOutcome::Refused) return RefusedJournalMessage(journal);
+  if (outcome == JournalOutcome::LockNotAFile) return LockNotAFileMessage(journal);
+  return std::string();
 }
 
 std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".commit"; }

@@ -72,6 +72,7 @@ enum class JournalOutcome {
   Unfinished,  // a rename or a removal failed: it stays for the next time
   Refused,     // not one a commit writes: nothing done, it stays
   Locked,      // another copy of the program is carrying out its set: left alone
+  LockNotAFile,  // the lock file's name holds no plain file (a link ...): left alone, nothing done
 };
 
 // Files to be replaced together: each new file is written to its staged
@@ -208,11 +209,24 @@ class FileReplacement {
 // the staged files cleared are that form's.
 JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm form = JournalForm::Drawing);
 
+// Carries out, each under its lock, the journal of every drawing of a job
+// folder (`folder` ends in a separator) that a kill left standing, as
+// FinishFileReplacement does: a killed first save of a new drawing leaves
+// no drawing under its name but its journal, which the folder's next look
+// (the drawing chooser, a load or a save of any drawing of the job) so
+// finishes. A journal refused, not carried out or another copy's stays.
+void FinishJobFolderJournals(const std::string& folder);
+
 // The lock file of a journal, held while its set is staged and carried out.
 std::string JournalLockPath(const std::string& journal);
 
 // The warning that a journal was refused, naming it.
 std::string RefusedJournalMessage(const std::string& journal);
+// The warning that a journal's lock file is no plain file, naming it.
+std::string LockNotAFileMessage(const std::string& journal);
+// The warning an earlier journal's outcome calls for (a journal refused,
+// a lock file that is no file); empty for any other.
+std::string EarlierJournalMessage(JournalOutcome outcome, const std::string& journal);
 
 // The journal of the stored toolings of a folder of the shape library
 // (`folder` ends in a separator).

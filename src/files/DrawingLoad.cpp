@@ -632,11 +632,18 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // load is refused, the journal left for the next.
   if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name))) {
     const JournalOutcome journal = FinishFileReplacement(DrawingSaveJournal(jobPath));
-    if (journal == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+    const std::string told = EarlierJournalMessage(journal, DrawingSaveJournal(jobPath));
+    if (!told.empty()) WarnFiles(told);
+    if (journal == JournalOutcome::LockNotAFile) {
+      HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+      return false;
+    }
     if (journal == JournalOutcome::Unfinished) {
       LoadError();
       return false;
     }
+    // The other drawings' saves a kill left half-way, too.
+    FinishJobFolderJournals(JobFolderPath(Machine.MachineFolder, jobFolder));
   }
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.

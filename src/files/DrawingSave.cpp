@@ -204,8 +204,10 @@ class DrawingCopy {
 // So does one whose lock another copy of the program holds (its save goes
 // on): this save fails and touches none of its files.
 bool EarlierSaveFinished(const FileReplacement& files, const std::string& jobPath) {
-  if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
-  return files.EarlierJournal() != JournalOutcome::Unfinished && files.EarlierJournal() != JournalOutcome::Locked;
+  const std::string told = EarlierJournalMessage(files.EarlierJournal(), DrawingSaveJournal(jobPath));
+  if (!told.empty()) WarnFiles(told);
+  return files.EarlierJournal() == JournalOutcome::None || files.EarlierJournal() == JournalOutcome::Finished ||
+         files.EarlierJournal() == JournalOutcome::Refused;
 }
 
 // How the files of a save went: in place, not written (and why), or saved
@@ -263,6 +265,9 @@ bool SavedAfterWarning(SaveFiles outcome, const std::string& jobPath) {
 }
 
 SaveFiles WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
+  // The job's other drawings' saves a kill left half-way are finished
+  // first, each under its own lock.
+  FinishJobFolderJournals(jobPath.substr(0, jobPath.find_last_of("\\/") + 1));
   FileReplacement files(DrawingSaveJournal(jobPath));
   const auto notWritten = [&] { return NotWritten(files, jobPath); };
   if (!EarlierSaveFinished(files, jobPath)) return notWritten();
@@ -398,6 +403,7 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;
   }
+  FinishJobFolderJournals(stem.substr(0, stem.find_last_of("\\/") + 1));
   FileReplacement files(DrawingSaveJournal(stem));
   // The drawing is always renamed in, as every save's journal has it.
   bool ok = EarlierSaveFinished(files, stem) && platform::CopyFileTo(Work.DrawPartStem + ".drw", files.Stage(stem + ".drw"));

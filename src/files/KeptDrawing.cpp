@@ -41,7 +41,8 @@ KeptDrawing KeepDrawing() {
 bool MoveDrawingAside(KeptDrawing& kept) {
   const std::string journal = workfiles::TakeOverJournalPath();
   kept.Files = std::make_unique<FileReplacement>(journal, JournalForm::TakeOver);
-  if (kept.Files->EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(journal));
+  const std::string told = EarlierJournalMessage(kept.Files->EarlierJournal(), journal);
+  if (!told.empty()) WarnFiles(told);
   const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
   std::vector<std::string> names = {workDrawing};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem)) {
@@ -62,7 +63,8 @@ void FinishTakeOverJournal() {
   const std::string journal = workfiles::TakeOverJournalPath();
   if (Work.DrawMainStem.empty() || !platform::FileExists(journal)) return;
   const FileReplacement files(journal, JournalForm::TakeOver);
-  if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(journal));
+  const std::string told = EarlierJournalMessage(files.EarlierJournal(), journal);
+  if (!told.empty()) WarnFiles(told);
 }
 
 void InstallFileLinks() { SubsystemLinks.FinishTakeOverJournal = FinishTakeOverJournal; }

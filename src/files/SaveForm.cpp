@@ -8,6 +8,7 @@
 #include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"
+#include "files/DrawingFile.h"
 #include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
 #include "files/FileForms.h"
@@ -29,6 +30,8 @@ struct SaveDialog {
 
   void FillNames(const std::string& name) {
     NameList names;
+    if (core::IsFileNameText(core::Trim(Config.JobSubDir)))
+      FinishJobFolderJournals(JobFolderPath(Machine.MachineFolder, Config.JobSubDir));
     FillDrawingList(names, Machine.MachineFolder, Config.JobSubDir, "", 0, 1, "");
     nameCombo->Clear();
     for (const std::string& item : names.Items) nameCombo->AddItem(item);

@@ -320,15 +320,16 @@ class LibraryStore {
   LibraryStore(const std::string& folder, std::int16_t n)
       : folder_(folder), stem_(folder + std::to_string(n)), list_(folder + "Tooling.lkp"),
         files_(StoredToolingJournal(folder), JournalForm::StoredTooling) {
-    if (files_.EarlierJournal() == JournalOutcome::Refused)
-      WarnFiles(RefusedJournalMessage(StoredToolingJournal(folder)));
+    const std::string told = EarlierJournalMessage(files_.EarlierJournal(), StoredToolingJournal(folder));
+    if (!told.empty()) WarnFiles(told);
   }
 
   // False when the folder's journal is another copy's (its store under
   // way) or an earlier store's that could not be finished: nothing may be
   // staged beside it.
   bool Ready() const {
-    return files_.EarlierJournal() != JournalOutcome::Locked && files_.EarlierJournal() != JournalOutcome::Unfinished;
+    return files_.EarlierJournal() != JournalOutcome::Locked && files_.EarlierJournal() != JournalOutcome::Unfinished &&
+           files_.EarlierJournal() != JournalOutcome::LockNotAFile;
   }
   std::string Drawing() const { return stem_ + ".drw"; }
   std::string Picture() const { return stem_ + ".bmp"; }

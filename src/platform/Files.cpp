@@ -44,6 +44,7 @@ struct WriteFaultRun {
   std::atomic<long> Target{0};
   std::atomic<bool> FromTarget{false};  // every write from the Target-th on fails
   std::atomic<long> Count{0};
+  std::atomic<long> ExitAt{0};  // the process ends before this write, as a kill there would end it
   std::mutex Lock;
   std::string Failed;               // under Lock
   std::string FailOn;               // under Lock: not empty, every write whose step names it fails
@@ -62,6 +63,7 @@ bool CountWrite(const char* what, const std::string& path) {
   std::string step = std::string(what) + " " + path;
   std::lock_guard<std::mutex> lock(run.Lock);
   const long n = run.Count.fetch_add(1) + 1;
+  if (n == run.ExitAt.load()) ::_exit(kEndedAtWrite);
   const bool fails =
       n == run.Target.load() || (run.FromTarget.load() && run.Target.load() > 0 && n >= run.Target.load()) ||
       (!run.FailOn.empty() && step.find(run.FailOn) != std::string::npos);
@@ -105,6 +107,7 @@ void ArmFault(long k, bool from) {
     run.FailOn.clear();
   }
   run.Count = 0;
+  run.ExitAt = 0;
   run.FromTarget = from && k > 0;
   run.Target = k > 0 ? k : 0;
   detail::writeFaultArmed = true;
@@ -123,10 +126,16 @@ void ArmWriteFaultOn(const std::string& named) {
   run.FailOn = named;
 }
 
+void ArmEndAtWrite(long k) {
+  ArmWriteFault(0);
+  detail::FaultRun().ExitAt = k;
+}
+
 void DisarmWriteFault() {
   detail::writeFaultArmed = false;
   detail::FaultRun().Target = 0;
   detail::FaultRun().FromTarget = false;
+  detail::FaultRun().ExitAt = 0;
   std::lock_guard<std::mutex> lock(detail::FaultRun().Lock);
   detail::FaultRun().FailOn.clear();
 }
@@ -276,6 +285,13 @@ bool IsSymbolicLink(const std::string& path) {
 }
 
 bool FolderTakesNewFiles(const std::string& path) { return ::access(ResolvePath(path).c_str(), W_OK | X_OK) == 0; }
+
+bool RealFolderExists(const std::string& path) {
+  std::string host = ResolvePath(path);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  struct stat st {};
+  return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool CopyFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;

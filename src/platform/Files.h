@@ -28,6 +28,9 @@ bool IsSymbolicLink(const std::string& path);  // the name itself a symbolic lin
 // folder the modes, an immutable flag or a file system mounted read-only
 // keep from being written (a full disk does not).
 bool FolderTakesNewFiles(const std::string& path);
+// A directory itself, not a symbolic link to one: for a folder whose files
+// the program removes or replaces through a journal of the folder above.
+bool RealFolderExists(const std::string& path);
 // Makes a folder and the parents it needs; each folder made is synced into
 // its parent (fsync of the parent), so that its name is on the disk before
 // a file written in it is said to be kept. True when the folder exists
@@ -351,6 +354,12 @@ void ArmWriteFaultOn(const std::string& named);
 // that stays full once it is, which also refuses what a command writes to
 // take back its failed change.
 void ArmWriteFaultFrom(long k);
+// As a kill at one write, for a test's child process: the writes are
+// counted as ArmWriteFault counts them, and the process ends at once
+// (status kEndedAtWrite, no clean-up, the removal thread's work cut off)
+// as the k-th comes, before it is made.
+constexpr int kEndedAtWrite = 86;
+void ArmEndAtWrite(long k);
 void DisarmWriteFault();     // off again, the count kept until the next arming
 long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty

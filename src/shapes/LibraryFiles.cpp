@@ -23,6 +23,7 @@ CustomShapeStore::CustomShapeStore(const std::string& folder, const std::string&
   files_.emplace(CustomShapeJournal(folder_), JournalForm::CustomShape);
   if (files_->EarlierJournal() == JournalOutcome::Refused)
     WarnFiles(RefusedShapeJournalMessage(CustomShapeJournal(folder_)));
+  if (files_->EarlierJournal() == JournalOutcome::LockNotAFile) WarnFiles(LockNotAFileMessage(CustomShapeJournal(folder_)));
   const JournalOutcome earlier = files_->EarlierJournal();
   ready_ = earlier == JournalOutcome::None || earlier == JournalOutcome::Finished;
 }

@@ -4,12 +4,27 @@
 // file under an aside name) is finished or cleared by whatever next looks
 // at the folder's drawings.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "FailKthWrite.h"
 #include "FilesFixture.h"
+#include "ModalSteps.h"
 #include "core/Settings.h"
+#include "files/DrawingFiles.h"
+#include "files/FileForms.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
@@ -21,8 +36,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs `command` in a child process that ends at once as its k-th write
+// comes (as a kill there), its removals held so that what it set aside
+// stays as the kill leaves it: whether it ended there. A child that does
+// not end within a bound is killed (and counts as not ended there).
+template <class Command>
+bool EndedAtWrite(long k, const Command& command) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::HoldRemovals(true);
+    platform::ArmEndAtWrite(k);
+    command();
+    ::_exit(0);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == platform::kEndedAtWrite;
+}
+
+// The count of the writes up to and with step `at` of a listing (the k
+// that ends a run before it); a folder's sync and a lock are listed, not
+// counted.
+long CountedUpTo(const std::vector<std::string>& steps, std::size_t at) {
+  long k = 0;
+  for (std::size_t i = 0; i <= at && i < steps.size(); ++i)
+    if (steps[i].rfind("sync folder ", 0) != 0 && steps[i].rfind("lock ", 0) != 0) ++k;
+  return k;
+}
+
 class JobFolderJournal : public FilesFixture {
- protected:
+ public:
   JobFolderJournal() {
     dialogs.unscripted = [](const platform::ScriptedDialogs::Message& m) { ADD_FAILURE() << "asked: " << m.text; };
   }
@@ -85,6 +136,173 @@ TEST_F(JobFolderJournal, ASaveLeavesAUsersFileNamedLikeAStagedFileInAnotherCase)
   for (const std::string& name : users) EXPECT_EQ(Read(Jobs("Jobs1/" + name)), "user's " + name) << name;
   ASSERT_TRUE(LoadDrawing("Jobs1", "Bracket"));
   EXPECT_EQ(session.Record(2).Points[1].X, 20.0f);
+}
+
+// A lock file handed over as a symbolic link (or anything but a plain
+// file): a load or a save of the drawing makes nothing where the link
+// points, tells it, and neither reads nor replaces a file of the job.
+TEST_F(JobFolderJournal, ALockFileThatIsALinkIsRefusedToldAndNothingIsMadeWhereItPoints) {
+  Draw(10);
+  Save("Large");
+  const std::string before = Read(Jobs("Jobs1/Large.drw"));
+  fs::create_directories(Prog("victim"));
+  const fs::path lock = platform::ResolvePath(Jobs("Jobs1/Large.commit.lock"));
+  const fs::path victim = platform::ResolvePath(Prog("victim")) + "/created-by-lock.txt";
+  fs::create_symlink(victim, lock);
+  const struct Case {
+    const char* name;
+    std::function<bool()> command;
+  } cases[] = {
+      {"a load", [] { return LoadDrawing("Jobs1", "Large"); }},
+      {"a save",
+       [this] {
+         Draw(20);
+         dialogs.answers.push_back(platform::AnswerYes);
+         return SaveDrawing("Jobs1", "Large") == SaveResult::Saved;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.messages.clear();
+    EXPECT_FALSE(c.command());
+    EXPECT_FALSE(fs::exists(victim));
+    EXPECT_TRUE(fs::is_symlink(lock));
+    const std::vector<std::string> texts = dialogs.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), LockNotAFileMessage(DrawingSaveJournal(Jobs("Jobs1/Large")))),
+              texts.end());
+    EXPECT_EQ(Read(Jobs("Jobs1/Large.drw")), before);
+  }
+}
+
+// A first save of a new drawing killed once its journal stands leaves no
+// drawing under the name, only its journal and staged files: the folder's
+// next look (the drawing chooser, a load or a save of another drawing of
+// the job) finishes it, and the drawing is there to be chosen.
+TEST_F(JobFolderJournal, AKilledFirstSaveOfANewDrawingIsFinishedByTheFoldersNextLook) {
+  Draw(10);
+  Save("Other");
+  // The steps of the first save of a new drawing, to kill it at its first
+  // rename after the journal stands.
+  Draw(30);
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    ASSERT_EQ(SaveDrawing("Jobs1", "KillA"), SaveResult::Saved);
+    platform::WaitForFilesReplacedLater();
+    steps = platform::WritesMade();
+  }
+  const std::string journal = platform::ResolvePath(Jobs("Jobs1/KillA.commit"));
+  std::size_t first = steps.size();
+  bool journalStands = false;
+  for (std::size_t i = 0; i < steps.size() && first == steps.size(); ++i) {
+    if (steps[i].rfind("rename ", 0) == 0 && steps[i].size() > journal.size() &&
+        steps[i].compare(steps[i].size() - journal.size(), journal.size(), journal) == 0)
+      journalStands = true;
+    else if (journalStands && steps[i].rfind("rename ", 0) == 0)
+      first = i;
+  }
+  ASSERT_LT(first, steps.size());
+  const long k = CountedUpTo(steps, first);
+  const auto removeKillA = [this] {
+    platform::WaitForReplacedFilesFreed();
+    for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "KillA*")) fs::remove(Jobs("Jobs1/" + name));
+  };
+  const std::string drawing = Read(Jobs("Jobs1/KillA.drw"));
+  const struct Case {
+    const char* name;
+    std::function<void(JobFolderJournal&)> look;
+  } cases[] = {
+      {"the drawing chooser",
+       [](JobFolderJournal& t) {
+         platform::Form& form = LoadForm();
+         bool listed = false;
+         testsupport::WhenShown(form, [&] {
+           platform::ListBox& list = *form.Get<platform::ListBox>("DrawingList");
+           for (int i = 0; i < list.ListCount(); ++i) listed = listed || list.List(i) == "KillA";
+           form.Get<platform::CommandButton>("LoadCncl")->Press();
+         });
+         ShowLoadForm();
+         EXPECT_TRUE(listed);
+         (void)t;
+       }},
+      {"a load of another drawing of the job", [](JobFolderJournal&) { EXPECT_TRUE(LoadDrawing("Jobs1", "Other")); }},
+      {"a save of another drawing of the job",
+       [](JobFolderJournal& t) {
+         t.Draw(40);
+         t.Save("Other");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    removeKillA();
+    Draw(30);
+    ASSERT_TRUE(EndedAtWrite(k, [] { (void)SaveDrawing("Jobs1", "KillA"); }));
+    ASSERT_FALSE(fs::exists(Jobs("Jobs1/KillA.drw")));
+    ASSERT_TRUE(fs::exists(Jobs("Jobs1/KillA.commit")));
+    dialogs.messages.clear();
+    c.look(*this);
+    for (const std::string& text : dialogs.Texts())
+      EXPECT_EQ(text.rfind("Drawing \"Other\"\n\nAlready Exists!", 0), 0u) << text;
+    EXPECT_EQ(Read(Jobs("Jobs1/KillA.drw")), drawing);
+    EXPECT_FALSE(fs::exists(Jobs("Jobs1/KillA.commit")));
+    EXPECT_FALSE(fs::exists(Jobs("Jobs1/KillA.drw.tmp")));
+    EXPECT_FALSE(fs::exists(Jobs("Jobs1/KillA.bmp.tmp")));
+    EXPECT_FALSE(fs::exists(Jobs("Jobs1/KillA.commit.lock")));
+  }
+}
+
+// A save killed at each rename it makes (and right after it) leaves files
+// under aside names in the job folder, whole old drawings among them: the
+// folder's next journal, under its lock, removes those of runs no longer
+// going, and the drawing is one whole set.
+TEST_F(JobFolderJournal, WhatAKillAtEachRenameOfASaveLeavesAsideInTheJobFolderGoesWithItsNextJournal) {
+  Draw(10);
+  platform::WriteLines(Work.DrawMainStem + ".b01", {"2,-1"});
+  Save("Kill");
+  Draw(20);
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    dialogs.answers.push_back(platform::AnswerYes);
+    ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+    platform::WaitForFilesReplacedLater();
+    steps = platform::WritesMade();
+  }
+  const auto asideNames = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(platform::ResolvePath(Jobs("Jobs1"))))
+      if (platform::IsSetAsideName(e.path().filename().string())) names.push_back(e.path().filename().string());
+    return names;
+  };
+  int leftAside = 0, renames = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].rfind("rename ", 0) != 0) continue;
+    ++renames;
+    for (const long k : {CountedUpTo(steps, i), CountedUpTo(steps, i) + 1}) {
+      SCOPED_TRACE(steps[i] + (k == CountedUpTo(steps, i) ? ": killed before it" : ": killed after it"));
+      platform::WaitForReplacedFilesFreed();
+      Draw(10);
+      dialogs.answers.push_back(platform::AnswerYes);
+      Save("Kill");
+      dialogs.messages.clear();
+      Draw(20);
+      if (!EndedAtWrite(k, [] {
+            platform::ScriptedDialogs answers;
+            answers.answers.push_back(platform::AnswerYes);
+            (void)SaveDrawing("Jobs1", "Kill");
+          }))
+        continue;
+      leftAside += asideNames().empty() ? 0 : 1;
+      ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+      const float x = session.Record(2).Points[1].X;
+      EXPECT_TRUE(x == 10.0f || x == 20.0f) << x;
+      EXPECT_EQ(asideNames(), std::vector<std::string>{});
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    }
+  }
+  EXPECT_GE(renames, 3);
+  // The kills left files aside, whole old drawings among them.
+  EXPECT_GT(leftAside, 0);
 }
 
 }  // namespace

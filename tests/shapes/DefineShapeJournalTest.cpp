@@ -519,3 +519,60 @@ TEST_F(ShapeJournal, AJournalOfAnotherFormIsRefusedToldAndLeftByTheStore) {
   EXPECT_EQ(testsupport::ReadWholeFile(Host(Folder() + "Shape.commit")), foreign);
   EXPECT_EQ(Entities(), records);
 }
+
+// A shape folder handed over whose level folder is a symbolic link to
+// another folder: its journal is refused (told, left as it is), and no file
+// where the link points is removed, renamed over or cleared, by the shape
+// list's read or by Define Shape.
+TEST_F(ShapeJournal, ALevelFolderThatIsALinkIsRefusedAndNothingWhereItPointsIsTouched) {
+  MarkedTriangle(60);
+  ASSERT_TRUE(Define());
+  const std::string victim = s.Dir() + "victim/";
+  const std::vector<std::string> victims = {"0.drw", "Tooling.lkp", "0.drw.tmp", "0.drw.shape.tmp",
+                                            "Tooling.lkp.shape.tmp", "Tooling.lkp.tmp", "kept.txt"};
+  const struct Case {
+    const char* name;
+    const char* journal;  // nullptr: none
+  } cases[] = {
+      {"a journal removing the level's files", "D Lvl\\0.drw\r\nD Lvl\\Tooling.lkp\r\nE 2\r\n"},
+      {"a journal renaming the level's files in", "S Lvl\\0.drw\r\nS Lvl\\Tooling.lkp\r\nE 2\r\n"},
+      {"a journal of an earlier build's renames", "R 0.drw\r\nR Lvl\\0.drw\r\nE 2\r\n"},
+      {"no journal, staged names where the link points", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::WaitForReplacedFilesFreed();
+    fs::create_directories(Host(victim));
+    for (const std::string& name : victims) Put(victim + name, "victim's " + name);
+    const fs::path link = fs::path(Host(Folder())) / "Lvl";
+    fs::remove(link);
+    fs::create_symlink(Host(victim), link);
+    if (c.journal) Put(Folder() + "Shape.commit", c.journal);
+    dialogs.messages.clear();
+    ForgetShapeLibraryFolders();
+    platform::Form form("ShapeListForm");
+    platform::ComboBox& list = form.Add<platform::ComboBox>("Shapes");
+    FillCustomShapeList(list, "");
+    platform::WaitForReplacedFilesFreed();
+    for (const std::string& name : victims) {
+      ASSERT_TRUE(fs::is_regular_file(Host(victim + name))) << name;
+      EXPECT_EQ(testsupport::ReadWholeFile(Host(victim + name)), "victim's " + name) << name;
+    }
+    if (c.journal) {
+      EXPECT_EQ(testsupport::ReadWholeFile(Host(Folder() + "Shape.commit")), c.journal);
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{RefusedShapeJournalMessage(Folder() + "Shape.commit")});
+      // Define Shape stores nothing over it.
+      const std::map<std::string, std::string> before = Library();
+      MarkedTriangle();
+      dialogs.answers.push_back(platform::AnswerYes);
+      EXPECT_FALSE(Define());
+      EXPECT_EQ(Library(), before);
+      EXPECT_EQ(testsupport::ReadWholeFile(Host(Folder() + "Shape.commit")), c.journal);
+      fs::remove(Host(Folder() + "Shape.commit"));
+    } else {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    }
+    fs::remove(link);
+    fs::remove_all(Host(victim));
+  }
+}
