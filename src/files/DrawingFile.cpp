@@ -276,6 +276,37 @@ bool ReadStoredToolingJournal(const std::vector<std::string>& lines, std::vector
   return lists == 1 && !drawing.empty() && drawing == picture && entries.size() == 3;
 }
 
+// True when `name` is a file of the journal's tool library that its journal
+// may rename in: "<library>.lkp", or "<library>.<number>" (a special
+// tool's outline), as Save as Tool writes them.
+bool IsToolLibraryFileName(const std::string& journal, const std::string& name, bool& outline) {
+  const std::string stem = JournalStem(journal);
+  if (stem.empty() || name.size() <= stem.size() + 1 || name.compare(0, stem.size(), stem) != 0 ||
+      name[stem.size()] != '.')
+    return false;
+  const std::string extension = name.substr(stem.size() + 1);
+  outline = extension.size() <= 5 && std::all_of(extension.begin(), extension.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return outline || extension == "lkp";
+}
+
+// The entries of a tool library's journal (see JournalForm); false when it
+// is not of that form.
+bool ReadToolLibraryJournal(const std::string& journal, const std::vector<std::string>& lines,
+                            std::vector<JournalEntry>& entries) {
+  int outlines = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    bool outline = false;
+    if (line.size() < 3 || line.compare(0, 2, "R ") != 0 || !IsToolLibraryFileName(journal, line.substr(2), outline))
+      return false;
+    if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return e.Name == line.substr(2); }))
+      return false;
+    outlines += outline ? 1 : 0;
+    entries.push_back({'R', line.substr(2), {}});
+  }
+  return outlines == 1;
+}
+
 // A take-over journal's line for a file moved aside: "P", where it lies,
 // where it stood.
 std::string PutBackLine(const std::string& aside, const std::string& name) { return "P " + aside + " " + name; }
@@ -356,6 +387,7 @@ bool ReadJournal(const std::string& journal, JournalForm form, std::vector<Journ
   if (form == JournalForm::StoredTooling) return ReadStoredToolingJournal(lines, entries);
   if (form == JournalForm::TakeOver) return ReadTakeOverJournal(lines, entries);
   if (form == JournalForm::CustomShape) return ReadCustomShapeJournal(FolderPart(journal), lines, entries);
+  if (form == JournalForm::ToolLibrary) return ReadToolLibraryJournal(journal, lines, entries);
   const std::string drawing = JournalStem(journal) + ".drw";
   int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -440,6 +472,19 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
       platform::FileLock lock;
       if (!platform::FileExists(toolings) && lock.TryTake(JournalLockPath(toolings)))
         clear(level, "Tooling.lkp", kept, kTemporarySuffix);
+    }
+    return;
+  }
+  if (form == JournalForm::ToolLibrary) {
+    // The library's staged outlines and index, as they stand.
+    const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
+    for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*" + kTemporarySuffix)) {
+      bool outline = false;
+      if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
+      const std::string staged = name.substr(0, name.size() - suffix);
+      if (!IsToolLibraryFileName(journal, staged, outline) || std::find(kept.begin(), kept.end(), staged) != kept.end())
+        continue;
+      platform::DeleteOwnFile(folder + name);
     }
     return;
   }
@@ -708,13 +753,13 @@ JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm for
   return FinishOwnJournal(journal, form);
 }
 
-void FinishJobFolderJournals(const std::string& folder) {
+void FinishJobFolderJournals(const std::string& folder, const std::string& own) {
   constexpr const char* kJournalExtension = ".commit";
   const std::size_t extension = std::char_traits<char>::length(kJournalExtension);
   for (const std::string& name : platform::ListFiles(folder, std::string("*") + kJournalExtension)) {
     if (name.size() <= extension || name.compare(name.size() - extension, extension, kJournalExtension) != 0) continue;
     const std::string stem = name.substr(0, name.size() - extension);
-    if (!core::IsFileNameText(stem)) continue;
+    if (!core::IsFileNameText(stem) || stem == own) continue;
     (void)FinishFileReplacement(DrawingSaveJournal(folder + stem));
   }
 }
@@ -744,6 +789,8 @@ std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".
 std::string StoredToolingJournal(const std::string& folder) { return folder + "Tooling.commit"; }
 
 std::string CustomShapeJournal(const std::string& folder) { return folder + "Shape.commit"; }
+
+std::string ToolLibraryJournal(const std::string& prefix) { return prefix + "commit"; }
 
 bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
   // An earlier journal that stands (refused, or not carried out) is never

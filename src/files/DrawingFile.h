@@ -113,8 +113,12 @@ enum class JournalOutcome {
 // aside while another drawing takes its place, where it lies (an aside
 // name of the one aside form, platform::IsSetAsideName) and where it stood
 // (the work file's own names: "DrawMain.drw", once, and "DrawMain.<any>"),
-// each name once: "P <aside name> <name>", put back the last first.
-enum class JournalForm { Drawing, StoredTooling, CustomShape, TakeOver };
+// each name once: "P <aside name> <name>", put back the last first. A
+// tool library's, "<library>.commit" beside its files (ToolLibraryJournal),
+// for Save as Tool: the special tool's outline renamed in ("R
+// <library>.<number>", once) and the library's index ("R <library>.lkp",
+// at most once), nothing removed.
+enum class JournalForm { Drawing, StoredTooling, CustomShape, TakeOver, ToolLibrary };
 
 class FileReplacement {
  public:
@@ -215,7 +219,9 @@ JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm for
 // no drawing under its name but its journal, which the folder's next look
 // (the drawing chooser, a load or a save of any drawing of the job) so
 // finishes. A journal refused, not carried out or another copy's stays.
-void FinishJobFolderJournals(const std::string& folder);
+// The journal of the drawing `own` (a name), which the caller looks at
+// itself, is left to it.
+void FinishJobFolderJournals(const std::string& folder, const std::string& own = std::string());
 
 // The lock file of a journal, held while its set is staged and carried out.
 std::string JournalLockPath(const std::string& journal);
@@ -235,6 +241,10 @@ std::string StoredToolingJournal(const std::string& folder);
 // The journal of a custom shape's files, in its folder of the shape library
 // (`folder` ends in a separator).
 std::string CustomShapeJournal(const std::string& folder);
+
+// The journal of a tool library's special tools, beside its files
+// (`prefix` the library's path and name with the dot after it, "Lib.").
+std::string ToolLibraryJournal(const std::string& prefix);
 
 // The journal of a drawing's save, beside the drawing (`jobPath` without
 // its extension).

@@ -643,7 +643,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
       return false;
     }
     // The other drawings' saves a kill left half-way, too.
-    FinishJobFolderJournals(JobFolderPath(Machine.MachineFolder, jobFolder));
+    FinishJobFolderJournals(JobFolderPath(Machine.MachineFolder, jobFolder), core::Trim(name));
   }
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.

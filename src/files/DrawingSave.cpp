@@ -267,7 +267,8 @@ bool SavedAfterWarning(SaveFiles outcome, const std::string& jobPath) {
 SaveFiles WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
   // The job's other drawings' saves a kill left half-way are finished
   // first, each under its own lock.
-  FinishJobFolderJournals(jobPath.substr(0, jobPath.find_last_of("\\/") + 1));
+  const std::size_t cut = jobPath.find_last_of("\\/") + 1;
+  FinishJobFolderJournals(jobPath.substr(0, cut), jobPath.substr(cut));
   FileReplacement files(DrawingSaveJournal(jobPath));
   const auto notWritten = [&] { return NotWritten(files, jobPath); };
   if (!EarlierSaveFinished(files, jobPath)) return notWritten();
@@ -403,7 +404,8 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;
   }
-  FinishJobFolderJournals(stem.substr(0, stem.find_last_of("\\/") + 1));
+  const std::size_t cut = stem.find_last_of("\\/") + 1;
+  FinishJobFolderJournals(stem.substr(0, cut), stem.substr(cut));
   FileReplacement files(DrawingSaveJournal(stem));
   // The drawing is always renamed in, as every save's journal has it.
   bool ok = EarlierSaveFinished(files, stem) && platform::CopyFileTo(Work.DrawPartStem + ".drw", files.Stage(stem + ".drw"));
@@ -501,25 +503,40 @@ SaveResult SaveSpecialTool(const std::string& typed) {
     return SaveResult::Refused;
   }
   const std::string indexPath = Material.ToolLibraryPrefix + "lkp";
-  int number = FindSpecialTool(indexPath, name);
-  const bool found = number >= 0;
+  const bool found = FindSpecialTool(indexPath, name) >= 0;
   if (found) {
     platform::Beep();
     const int answer = platform::MsgBox("Special Tool Already Exists !\n\nOverwrite it ?",
                                         platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2);
     HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(answer);
     if (answer != platform::AnswerYes) return SaveResult::Refused;
-  } else {
-    number = NextFreeSpecialToolNumber();
   }
+  // The outline and the index go in through the library's journal, under
+  // its lock, and the tool's number is chosen under it: another seat on
+  // the library neither takes the same number nor writes its index over
+  // this one's meanwhile.
+  const std::string journal = ToolLibraryJournal(Material.ToolLibraryPrefix);
+  FileReplacement files(journal, JournalForm::ToolLibrary);
+  const std::string told = EarlierJournalMessage(files.EarlierJournal(), journal);
+  if (!told.empty()) WarnFiles(told);
+  const JournalOutcome earlier = files.EarlierJournal();
+  bool ok = earlier == JournalOutcome::None || earlier == JournalOutcome::Finished || earlier == JournalOutcome::Refused;
+  int number = ok ? FindSpecialTool(indexPath, name) : -1;
+  if (ok && number >= 0 && !found) {
+    // Another seat stored a tool of this name meanwhile: it is not
+    // written over unasked.
+    WarnFiles("Special Tool Already Exists !");
+    return SaveResult::Refused;
+  }
+  const bool listed = number >= 0;
+  if (ok && !listed) number = NextFreeSpecialToolNumber();
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-  // The outline first, then the index that names it (the one file the set
-  // replaces, last): a save that fails half-way leaves the library as it
-  // was.
-  FileReplacement files;
-  bool ok = StageOutline(files, Material.ToolLibraryPrefix + core::IntegerToText(number));
-  if (ok && !found) ok = StageIndex(files, indexPath, name, number);
-  ok = ok && files.Commit();
+  ok = ok && StageOutline(files, Material.ToolLibraryPrefix + core::IntegerToText(number));
+  if (ok && !listed) ok = StageIndex(files, indexPath, name, number);
+  // Once its journal stands the set is the new one: a rename cut short, or
+  // the journal's removal, is made again from it at once.
+  ok = ok && (files.Commit() || platform::FileExists(journal)) &&
+       (!platform::FileExists(journal) || files.FinishStandingJournal() == JournalOutcome::Finished);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   if (!ok) {
     WarnFiles("Disk Error !");

@@ -29,6 +29,7 @@
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "platform/Files.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 
 namespace filestest {
@@ -303,6 +304,60 @@ TEST_F(JobFolderJournal, WhatAKillAtEachRenameOfASaveLeavesAsideInTheJobFolderGo
   EXPECT_GE(renames, 3);
   // The kills left files aside, whole old drawings among them.
   EXPECT_GT(leftAside, 0);
+}
+
+// Two seats on one tool library each save a special tool, the second
+// while the first is between choosing its tool's number and putting its
+// files in place: the first holds the library's lock, so the second is
+// refused meanwhile and, saved again, takes another number. Each tool
+// named in the index has its own outline, none is lost.
+TEST_F(JobFolderJournal, TwoSeatsSavingSpecialToolsOnOneLibraryKeepBothTools) {
+  session.Put(1, canvastest::Header(1000, 500));
+  MainSession.RecordCount = 1;
+  session.Add(canvastest::Line(500, 250, 600, 250, 1));
+  Write(Prog("Tools/Lib.lkp"), "Round, 0 \r\n\r\n******\r\n");
+  Write(Prog("Tools/Lib.0"), "");
+  // The other seat's drawing: a longer line.
+  const auto otherSeat = [this] {
+    const core::EntityRecord line = session.Record(2);
+    session.Put(2, canvastest::Line(500, 250, 700, 250, 1));
+    const SaveResult result = SaveSpecialTool("Other");
+    session.Put(2, line);
+    return result;
+  };
+  WindowLinks& links = SessionOf(CanvasWindow::Main).Links;
+  const auto kept = links.SetPointers;
+  SaveResult meanwhile = SaveResult::Saved;
+  bool done = false;
+  links.SetPointers = [&](CanvasWindow, Pointer window, Pointer) {
+    if (window != Pointer::Hourglass || done) return;
+    done = true;
+    meanwhile = otherSeat();
+  };
+  const SaveResult first = SaveSpecialTool("Hook");
+  links.SetPointers = kept;
+  ASSERT_TRUE(done);
+  EXPECT_EQ(first, SaveResult::Saved);
+  EXPECT_EQ(meanwhile, SaveResult::Failed);
+  EXPECT_EQ(otherSeat(), SaveResult::Saved);
+  // Each tool the index names, by its own outline: the line's length.
+  std::map<std::string, std::string> numbers;
+  for (const std::string& line : platform::ReadLines(Prog("Tools/Lib.lkp"))) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    numbers[line.substr(0, comma)] = line.substr(comma + 2, line.find_last_not_of(' ') - comma - 1);
+  }
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_NE(numbers["Hook"], numbers["Other"]);
+  for (const auto& [name, length] : {std::pair<std::string, float>{"Hook", 100.0f}, {"Other", 200.0f}}) {
+    SCOPED_TRACE(name);
+    DrawingData outline;
+    ASSERT_TRUE(ReadDrawingFile(Prog("Tools/Lib." + numbers[name]), outline));
+    ASSERT_EQ(outline.Entities.size(), 1u);
+    EXPECT_EQ(outline.Entities[0].Points[3].X - outline.Entities[0].Points[1].X, length);
+  }
+  EXPECT_FALSE(fs::exists(Prog("Tools/Lib.commit")));
+  EXPECT_FALSE(fs::exists(Prog("Tools/Lib.commit.lock")));
 }
 
 }  // namespace
