@@ -194,5 +194,67 @@ TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsid
   }
 }
 
+// A journal a kill left, of each form, carried out by the next look at its
+// folder: every rename it makes is followed by a sync of the folder it
+// renames in, and all of them come before the journal's removal, so that
+// a power cut after the removal finds the renames on the disk.
+TEST_F(DurableOrder, AJournalCarriedOutAfterAKillSyncsTheFoldersOfItsRenamesBeforeItGoes) {
+  const std::string workName = workfiles::NameOf(Work.DrawMainStem);
+  const std::string aside = workfiles::NameOf(platform::NewAsideName(platform::ResolvePath(Work.DrawMainStem + ".drw")));
+  const struct Case {
+    const char* name;
+    JournalForm form;
+    std::string journal;
+    std::vector<std::string> lines;
+    std::vector<std::string> staged;  // paths of the files the journal renames in
+  } cases[] = {
+      {"a drawing's save", JournalForm::Drawing, Jobs("Jobs1/Kill.commit"), {"R Kill.drw", "R Kill.bmp", "E 2"},
+       {Jobs("Jobs1/Kill.drw.tmp"), Jobs("Jobs1/Kill.bmp.tmp")}},
+      {"a stored tooling's", JournalForm::StoredTooling, Prog("Shapes/TRI/Lvl/Tooling.commit"),
+       {"R 3.drw", "R 3.bmp", "R Tooling.lkp", "E 3"},
+       {Prog("Shapes/TRI/Lvl/3.drw.tmp"), Prog("Shapes/TRI/Lvl/3.bmp.tmp"), Prog("Shapes/TRI/Lvl/Tooling.lkp.tmp")}},
+      {"a custom shape's", JournalForm::CustomShape, Prog("Shapes/TRI/Shape.commit"),
+       {"S 0.drw", "S Lvl\\0.drw", "S Lvl\\Tooling.lkp", "E 3"},
+       {Prog("Shapes/TRI/0.drw.shape.tmp"), Prog("Shapes/TRI/Lvl/0.drw.shape.tmp"),
+        Prog("Shapes/TRI/Lvl/Tooling.lkp.shape.tmp")}},
+      {"a tool library's", JournalForm::ToolLibrary, Prog("Tools/Lib.commit"), {"R Lib.4", "R Lib.lkp", "E 2"},
+       {Prog("Tools/Lib.4.tmp"), Prog("Tools/Lib.lkp.tmp")}},
+      {"a take-over's", JournalForm::TakeOver, workfiles::TakeOverJournalPath(),
+       {"P " + aside + " " + workName + ".drw", "E 1"}, {platform::ResolvePath(Work.DrawMainStem + ".drw")
+        .substr(0, platform::ResolvePath(Work.DrawMainStem + ".drw").find_last_of('/') + 1) + aside}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& path : c.staged) Write(path, "staged " + path);
+    ASSERT_TRUE(platform::WriteLines(c.journal, c.lines));
+    const std::string journal = platform::ResolvePath(c.journal);
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      EXPECT_EQ(FinishFileReplacement(c.journal, c.form), JournalOutcome::Finished);
+      steps = platform::WritesMade();
+    }
+    std::string all;
+    for (const std::string& step : steps) all += step + "\n";
+    SCOPED_TRACE(all);
+    const auto removed = std::find(steps.begin(), steps.end(), "remove " + journal);
+    ASSERT_NE(removed, steps.end());
+    int renames = 0;
+    for (auto step = steps.begin(); step != removed; ++step) {
+      const std::size_t arrow = step->find(" -> ");
+      if (step->rfind("rename ", 0) != 0 || arrow == std::string::npos) continue;
+      ++renames;
+      // A rename by names as they stand gives the new name alone: its
+      // folder is the old name's.
+      const std::string from = step->substr(7, arrow - 7), to = step->substr(arrow + 4);
+      const std::string target = to.find('/') == std::string::npos ? from : to;
+      const std::string folder = "sync folder " + target.substr(0, target.find_last_of('/'));
+      EXPECT_NE(std::find(step + 1, removed, folder), removed) << *step << ": its folder not synced before the journal goes";
+    }
+    EXPECT_EQ(renames, static_cast<int>(c.staged.size()));
+    EXPECT_FALSE(platform::FileExists(c.journal));
+  }
+}
+
 }  // namespace
 }  // namespace filestest

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
+#include <algorithm>
 
 #include "TestSupport.h"
 #include "platform/Files.h"
@@ -157,6 +159,48 @@ TEST(OwnNames, TheAsideNamesOfRunsNoLongerGoingAreRemovedFromAFolder) {
   EXPECT_FALSE(fs::exists(tmp.path() / gone));
   for (const std::string& name : {going, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
     EXPECT_TRUE(fs::exists(tmp.path() / name)) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// A folder made with several folders missing on its way: each one made is
+// synced into its parent, the outer ones too, after it is made and before
+// the call returns.
+TEST(MadeFolders, EachFolderMadeIsSyncedIntoItsParentTheOuterOnesToo) {
+  TempFolder tmp;
+  const struct Case {
+    const char* name;
+    std::vector<std::string> missing;  // below the temporary folder, the outermost first
+  } cases[] = {
+      {"one folder missing", {"One"}},
+      {"three folders missing", {"A", "A/B", "A/B/C"}},
+      {"two missing below one there", {"There/D", "There/D/E"}},
+  };
+  fs::create_directory(tmp.path() / "There");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string root = fs::canonical(tmp.path()).string();
+    std::vector<std::string> steps;
+    {
+      platform::ArmWriteFault(0);
+      ASSERT_TRUE(platform::MakeFolder(root + "/" + c.missing.back()));
+      steps = platform::WritesMade();
+      platform::DisarmWriteFault();
+    }
+    std::string all;
+    for (const std::string& s : steps) all += s + "\n";
+    SCOPED_TRACE(all);
+    const auto made = std::find(steps.begin(), steps.end(), "make folder " + root + "/" + c.missing.back());
+    ASSERT_NE(made, steps.end());
+    for (const std::string& folder : c.missing) {
+      const std::string path = root + "/" + folder;
+      EXPECT_TRUE(fs::is_directory(path)) << folder;
+      const std::string parent = path.substr(0, path.find_last_of('/'));
+      EXPECT_NE(std::find(made, steps.end(), "sync folder " + parent), steps.end()) << folder << " not synced into " << parent;
+    }
+  }
 }
 
 }  // namespace
