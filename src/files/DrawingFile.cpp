@@ -254,7 +254,7 @@ bool IsStoredToolingFileName(const std::string& name) {
 
 // The entries of a stored tooling's journal (see JournalForm); false when
 // it is not of that form.
-bool ReadStoredToolingJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
+bool ReadStoredToolingJournal(const std::string&, const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
   std::string drawing, picture;
   int lists = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -322,7 +322,7 @@ bool IsWorkFileName(const std::string& name) {
 
 // The entries of a take-over's journal (see JournalForm); false when it is
 // not of that form.
-bool ReadTakeOverJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
+bool ReadTakeOverJournal(const std::string&, const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
   const std::string drawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
   int drawings = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -342,11 +342,12 @@ bool ReadTakeOverJournal(const std::vector<std::string>& lines, std::vector<Jour
 
 bool RealFolderThere(const std::string& folder, const std::string& name);
 
-// The entries of a custom shape's journal in `folder` (see JournalForm);
+// The entries of a custom shape's journal (see JournalForm);
 // false when it is not of that form, or when the level it names stands
 // there as anything but a folder of its own (a symbolic link to another).
-bool ReadCustomShapeJournal(const std::string& folder, const std::vector<std::string>& lines,
+bool ReadCustomShapeJournal(const std::string& journal, const std::vector<std::string>& lines,
                             std::vector<JournalEntry>& entries) {
+  const std::string folder = FolderPart(journal);
   std::string level;
   bool levelDrawing = false;
   char renames = 0;  // 'R' or 'S': one journal renames in one way
@@ -378,16 +379,10 @@ bool ReadCustomShapeJournal(const std::string& folder, const std::vector<std::st
   return RealFolderThere(folder, level) || (!platform::FileExists(folder + level) && !platform::FolderExists(folder + level));
 }
 
-// The entries of a journal; false when it is not of the form a commit
-// writes (see FinishFileReplacement and JournalForm).
-bool ReadJournal(const std::string& journal, JournalForm form, std::vector<JournalEntry>& entries) {
-  const std::vector<std::string> lines = platform::ReadLines(journal);
-  if (lines.empty() || lines.back() != kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size() - 1)))
-    return false;
-  if (form == JournalForm::StoredTooling) return ReadStoredToolingJournal(lines, entries);
-  if (form == JournalForm::TakeOver) return ReadTakeOverJournal(lines, entries);
-  if (form == JournalForm::CustomShape) return ReadCustomShapeJournal(FolderPart(journal), lines, entries);
-  if (form == JournalForm::ToolLibrary) return ReadToolLibraryJournal(journal, lines, entries);
+// The entries of a drawing's journal (see FinishFileReplacement); false
+// when it is not of that form.
+bool ReadDrawingJournal(const std::string& journal, const std::vector<std::string>& lines,
+                        std::vector<JournalEntry>& entries) {
   const std::string drawing = JournalStem(journal) + ".drw";
   int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -425,81 +420,27 @@ std::string EntryFolder(const std::string& folder, const std::string& below) {
   return below.empty() ? folder : folder + below + "\\";
 }
 
-// Deletes the files staged for the journal's stem ("<stem>.<drawing
-// extension>.tmp") that the journal, if it still stands, does not rename
-// into place, and a journal left half written by a kill while it was written.
-void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form) {
-  // A take-over stages nothing: its files lie aside under names the
-  // journal gives.
-  if (form == JournalForm::TakeOver) return;
+// The names a standing journal's lines of one action give ("R", "S"), in
+// the journal's own writing (a level's with "\\").
+std::vector<std::string> NamesOf(const std::vector<std::string>& lines, char action) {
+  std::vector<std::string> names;
+  for (const std::string& line : lines)
+    if (line.size() > 2 && line[0] == action && line[1] == ' ') {
+      names.push_back(line.substr(2));
+      std::replace(names.back().begin(), names.back().end(), '/', '\\');
+    }
+  return names;
+}
+
+// The clear-ups of the staged files a standing journal (`lines`, empty
+// when none stands) does not rename in, one a form: each deletes only
+// names of exactly the form its commit stages, as they stand.
+
+// A drawing's: "<stem>.<drawing extension>.tmp", and a journal left half
+// written by a kill while it was written.
+void ClearDrawingStaged(const std::string& journal, const std::vector<std::string>& lines) {
   const std::string folder = FolderPart(journal);
-  std::vector<std::string> kept;
-  if (platform::FileExists(journal))
-    for (const std::string& line : platform::ReadLines(journal))
-      if (line.size() > 2 && line.compare(0, 2, "R ") == 0) kept.push_back(line.substr(2));
-  if (form == JournalForm::CustomShape) {
-    // A custom shape's staged files as they stand: "0.drw" and "0.bmp" in
-    // its folder, "0.drw" and "Tooling.lkp" in each level folder, under its
-    // own staged names and under those of an earlier build. A level
-    // folder's "Tooling.lkp.tmp" may be a stored tooling's as well: it goes
-    // only while the folder holds no stored tooling journal and its lock
-    // is free, held meanwhile, as the folder's next store would clear it.
-    std::vector<std::string> keptOwn;
-    if (platform::FileExists(journal))
-      for (const std::string& line : platform::ReadLines(journal))
-        if (line.size() > 2 && line.compare(0, 2, "S ") == 0) keptOwn.push_back(line.substr(2));
-    const auto clear = [&](const std::string& below, const char* leaf, const std::vector<std::string>& names,
-                           const char* suffix) {
-      const std::string name = below.empty() ? std::string(leaf) : below + "\\" + leaf;
-      if (std::find(names.begin(), names.end(), name) != names.end()) return;
-      const std::string at = EntryFolder(folder, below);
-      if (ExactlyThere(at, std::string(leaf) + suffix)) platform::DeleteOwnFile(at + leaf + suffix);
-    };
-    for (std::string& k : kept) std::replace(k.begin(), k.end(), '/', '\\');
-    for (std::string& k : keptOwn) std::replace(k.begin(), k.end(), '/', '\\');
-    for (const char* leaf : {"0.drw", "0.bmp"}) {
-      clear("", leaf, keptOwn, kShapeTemporarySuffix);
-      clear("", leaf, kept, kTemporarySuffix);
-    }
-    for (const std::string& level : platform::ListFolders(folder)) {
-      if (!RealFolderThere(folder, level)) continue;
-      clear(level, "0.drw", keptOwn, kShapeTemporarySuffix);
-      clear(level, "Tooling.lkp", keptOwn, kShapeTemporarySuffix);
-      clear(level, "0.drw", kept, kTemporarySuffix);
-      const std::string at = EntryFolder(folder, level);
-      if (!ExactlyThere(at, std::string("Tooling.lkp") + kTemporarySuffix)) continue;
-      const std::string toolings = StoredToolingJournal(at);
-      platform::FileLock lock;
-      if (!platform::FileExists(toolings) && lock.TryTake(JournalLockPath(toolings)))
-        clear(level, "Tooling.lkp", kept, kTemporarySuffix);
-    }
-    return;
-  }
-  if (form == JournalForm::ToolLibrary) {
-    // The library's staged outlines and index, as they stand.
-    const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
-    for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*" + kTemporarySuffix)) {
-      bool outline = false;
-      if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
-      const std::string staged = name.substr(0, name.size() - suffix);
-      if (!IsToolLibraryFileName(journal, staged, outline) || std::find(kept.begin(), kept.end(), staged) != kept.end())
-        continue;
-      platform::DeleteOwnFile(folder + name);
-    }
-    return;
-  }
-  if (form == JournalForm::StoredTooling) {
-    // The stored toolings' staged files of the folder ("<number>.drw.tmp",
-    // "<number>.bmp.tmp", "Tooling.lkp.tmp"), as they stand.
-    for (const std::string& name : platform::ListFiles(folder, std::string("*") + kTemporarySuffix)) {
-      const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
-      if (name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
-      const std::string staged = name.substr(0, name.size() - suffix);
-      if (!IsStoredToolingFileName(staged) || std::find(kept.begin(), kept.end(), staged) != kept.end()) continue;
-      platform::DeleteOwnFile(folder + name);
-    }
-    return;
-  }
+  const std::vector<std::string> kept = NamesOf(lines, 'R');
   for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*")) {
     if (SameName(name, NamePart(journal) + ".~new")) {
       platform::DeleteOwnFile(folder + name);
@@ -512,6 +453,112 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
     if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return SameName(k, staged); })) continue;
     platform::DeleteOwnFile(folder + name);
   }
+}
+
+// A stored tooling folder's: "<number>.drw.tmp", "<number>.bmp.tmp",
+// "Tooling.lkp.tmp".
+void ClearStoredToolingStaged(const std::string& journal, const std::vector<std::string>& lines) {
+  const std::string folder = FolderPart(journal);
+  const std::vector<std::string> kept = NamesOf(lines, 'R');
+  for (const std::string& name : platform::ListFiles(folder, std::string("*") + kTemporarySuffix)) {
+    const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
+    if (name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
+    const std::string staged = name.substr(0, name.size() - suffix);
+    if (!IsStoredToolingFileName(staged) || std::find(kept.begin(), kept.end(), staged) != kept.end()) continue;
+    platform::DeleteOwnFile(folder + name);
+  }
+}
+
+// A custom shape's: "0.drw" and "0.bmp" in its folder, "0.drw" and
+// "Tooling.lkp" in each level folder (a real folder), under its own staged
+// names and under those of an earlier build. A level folder's
+// "Tooling.lkp.tmp" may be a stored tooling's as well: it goes only while
+// the folder holds no stored tooling journal and its lock is free, held
+// meanwhile, as the folder's next store would clear it.
+void ClearCustomShapeStaged(const std::string& journal, const std::vector<std::string>& lines) {
+  const std::string folder = FolderPart(journal);
+  const std::vector<std::string> kept = NamesOf(lines, 'R'), keptOwn = NamesOf(lines, 'S');
+  const auto clear = [&](const std::string& below, const char* leaf, const std::vector<std::string>& names,
+                         const char* suffix) {
+    const std::string name = below.empty() ? std::string(leaf) : below + "\\" + leaf;
+    if (std::find(names.begin(), names.end(), name) != names.end()) return;
+    const std::string at = EntryFolder(folder, below);
+    if (ExactlyThere(at, std::string(leaf) + suffix)) platform::DeleteOwnFile(at + leaf + suffix);
+  };
+  for (const char* leaf : {"0.drw", "0.bmp"}) {
+    clear("", leaf, keptOwn, kShapeTemporarySuffix);
+    clear("", leaf, kept, kTemporarySuffix);
+  }
+  for (const std::string& level : platform::ListFolders(folder)) {
+    if (!RealFolderThere(folder, level)) continue;
+    clear(level, "0.drw", keptOwn, kShapeTemporarySuffix);
+    clear(level, "Tooling.lkp", keptOwn, kShapeTemporarySuffix);
+    clear(level, "0.drw", kept, kTemporarySuffix);
+    const std::string at = EntryFolder(folder, level);
+    if (!ExactlyThere(at, std::string("Tooling.lkp") + kTemporarySuffix)) continue;
+    const std::string toolings = StoredToolingJournal(at);
+    platform::FileLock lock;
+    if (!platform::FileExists(toolings) && lock.TryTake(JournalLockPath(toolings)))
+      clear(level, "Tooling.lkp", kept, kTemporarySuffix);
+  }
+}
+
+// A tool library's: "<library>.<number>.tmp" and "<library>.lkp.tmp".
+void ClearToolLibraryStaged(const std::string& journal, const std::vector<std::string>& lines) {
+  const std::string folder = FolderPart(journal);
+  const std::vector<std::string> kept = NamesOf(lines, 'R');
+  const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
+  for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*" + kTemporarySuffix)) {
+    bool outline = false;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
+    const std::string staged = name.substr(0, name.size() - suffix);
+    if (!IsToolLibraryFileName(journal, staged, outline) || std::find(kept.begin(), kept.end(), staged) != kept.end())
+      continue;
+    platform::DeleteOwnFile(folder + name);
+  }
+}
+
+// A take-over stages nothing: its files lie aside under names the journal
+// gives.
+void ClearNothingStaged(const std::string&, const std::vector<std::string>&) {}
+
+// One table a form: what its journal's lines may hold (its reader), the
+// action that renames a staged file in, the suffix a file is staged under,
+// and the clear-up of its staged files. The engine (FileReplacement,
+// CarryOutJournal) is the same for every form.
+struct JournalTable {
+  bool (*Read)(const std::string& journal, const std::vector<std::string>& lines, std::vector<JournalEntry>& entries);
+  char Renames;
+  const char* Staged;
+  void (*ClearStaged)(const std::string& journal, const std::vector<std::string>& lines);
+};
+
+const JournalTable& TableOf(JournalForm form) {
+  static const JournalTable kTables[] = {
+      {ReadDrawingJournal, 'R', kTemporarySuffix, ClearDrawingStaged},               // Drawing
+      {ReadStoredToolingJournal, 'R', kTemporarySuffix, ClearStoredToolingStaged},   // StoredTooling
+      {ReadCustomShapeJournal, 'S', kShapeTemporarySuffix, ClearCustomShapeStaged},  // CustomShape
+      {ReadTakeOverJournal, 'P', "", ClearNothingStaged},                            // TakeOver
+      {ReadToolLibraryJournal, 'R', kTemporarySuffix, ClearToolLibraryStaged},       // ToolLibrary
+  };
+  return kTables[static_cast<int>(form)];
+}
+
+// The entries of a journal; false when it is not whole (its end line
+// counts its lines) or not of its form's table.
+bool ReadJournal(const std::string& journal, JournalForm form, std::vector<JournalEntry>& entries) {
+  const std::vector<std::string> lines = platform::ReadLines(journal);
+  if (lines.empty() || lines.back() != kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size() - 1)))
+    return false;
+  return TableOf(form).Read(journal, lines, entries);
+}
+
+// Deletes the staged files of the journal's form that the journal, if it
+// still stands, does not rename into place.
+void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form) {
+  const std::vector<std::string> lines =
+      ExactlyThere(FolderPart(journal), NamePart(journal)) ? platform::ReadLines(journal) : std::vector<std::string>();
+  TableOf(form).ClearStaged(journal, lines);
 }
 
 // True when both files are there with the same bytes.
@@ -601,7 +648,7 @@ JournalOutcome FileReplacement::FinishStandingJournal() {
 FileReplacement::~FileReplacement() { Abandon(); }
 
 std::string FileReplacement::Stage(const std::string& finalPath) {
-  staged_.push_back({finalPath + StagedSuffix(RenameAction()), finalPath});
+  staged_.push_back({finalPath + TableOf(form_).Staged, finalPath});
   platform::MakeOwnFile(staged_.back().Temp);
   return staged_.back().Temp;
 }
@@ -661,7 +708,7 @@ std::vector<std::string> FileReplacement::FinalPaths(const std::vector<std::stri
 }
 
 bool FileReplacement::Commit() {
-  if (!journal_.empty() && !lock_.Held()) {
+  if (!lock_.Held()) {
     Abandon();
     return false;
   }
@@ -678,9 +725,10 @@ bool FileReplacement::Commit() {
     Abandon();
     return false;
   }
-  if (!journal_.empty()) {
+  {
     std::vector<std::string> lines;
-    for (const Staged& s : staged_) lines.push_back(std::string(1, RenameAction()) + " " + JournalName(journal_, form_, s.Final));
+    for (const Staged& s : staged_)
+      lines.push_back(std::string(1, TableOf(form_).Renames) + " " + JournalName(journal_, form_, s.Final));
     for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, form_, path));
     lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
     // The journal stands whole under its name or not at all (it is written
@@ -703,7 +751,6 @@ bool FileReplacement::Commit() {
       return false;
     }
   }
-  if (journal_.empty()) return CommitInOrder(removals);
   // A replaced file's room (for a drawing, much of the commit's time) is
   // given back after the renames.
   for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
@@ -713,37 +760,11 @@ bool FileReplacement::Commit() {
   // could not be synced, stays, so the next replacement or load finishes
   // them.
   ok = SyncFoldersOf(FinalPaths(removals)) && ok;
-  if (!journal_.empty() && ok) platform::DeleteOwnFile(journal_);
+  if (ok) platform::DeleteOwnFile(journal_);
   staged_.clear();
   removed_.clear();
   kept_.clear();
   return ok;
-}
-
-bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
-  std::vector<std::string> added;
-  std::size_t placed = 0;
-  for (; placed < staged_.size(); ++placed) {
-    const Staged& s = staged_[placed];
-    const bool existed = platform::FileExists(s.Final);
-    if (!platform::RenameFile(s.Temp, s.Final)) break;
-    if (!existed) added.push_back(s.Final);
-  }
-  const bool ok = placed == staged_.size();
-  if (!ok) {
-    // The staged files not in place go, and so do the files the set added.
-    for (std::size_t k = placed; k < staged_.size(); ++k) platform::DeleteOwnFile(staged_[k].Temp);
-    for (const std::string& path : added) platform::DeleteOwnFile(path);
-  }
-  if (ok)
-    for (const std::string& path : removals) platform::DeleteOwnFile(path);
-  // The files put in place are on the disk under their names before the
-  // set says it stands.
-  const bool synced = !ok || SyncFoldersOf(FinalPaths(removals));
-  staged_.clear();
-  removed_.clear();
-  kept_.clear();
-  return ok && synced;
 }
 
 JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm form) {
@@ -810,7 +831,7 @@ bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
   // The journal stands on the disk before the first file goes aside: a
   // kill or a power cut from here on finds where each file lies.
   std::vector<JournalEntry> check;
-  if (!ReadTakeOverJournal(lines, check) || !WriteJournalLines(journal_, lines)) {
+  if (!ReadTakeOverJournal(journal_, lines, check) || !WriteJournalLines(journal_, lines)) {
     aside_.clear();
     return false;
   }

@@ -91,12 +91,6 @@ enum class JournalOutcome {
 // so only those are staged under it; the other forms list what JournalForm
 // says.
 //
-// Without a journal, Commit puts the files in place one by one in the order
-// they were staged and stops at the first rename that fails: then the
-// staged files not in place go, and so do the files the set added where
-// there was none, and it returns false. A file it replaced cannot come
-// back, so such a set stages its new files first and replaces at most one
-// file, last: it then stands whole or not at all.
 // What a journal may list. A drawing's: the job's own files by its stem
 // (see FinishFileReplacement). A stored tooling's, "Tooling.commit" in a
 // folder of the shape library: the tooling's drawing renamed in ("R
@@ -122,7 +116,6 @@ enum class JournalForm { Drawing, StoredTooling, CustomShape, TakeOver, ToolLibr
 
 class FileReplacement {
  public:
-  FileReplacement() = default;
   // Finishes an earlier commit that stopped half-way on the same journal.
   explicit FileReplacement(std::string journal, JournalForm form = JournalForm::Drawing);
   ~FileReplacement();
@@ -176,15 +169,11 @@ class FileReplacement {
   };
   std::vector<Staged> aside_;  // the take-over's: where each lies (a name), where it stood
   bool movedAside_ = false;    // the take-over's journal written by this replacement
-  bool CommitInOrder(const std::vector<std::string>& removals);
   bool SyncStaged();  // every staged file's bytes to the disk
   // The folders of staged files other than the journal's, their names to
   // the disk.
   bool SyncStagedFoldersBesideJournal();
   std::vector<std::string> FinalPaths(const std::vector<std::string>& removals) const;
-  // The journal line that renames a staged file in: "S" for a custom
-  // shape's (staged under a name of its own), "R" for every other.
-  char RenameAction() const { return form_ == JournalForm::CustomShape ? 'S' : 'R'; }
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
   std::vector<std::string> kept_;  // final paths that hold what they would be given
