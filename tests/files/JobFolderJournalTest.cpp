@@ -293,10 +293,14 @@ TEST_F(JobFolderJournal, WhatAKillAtEachRenameOfASaveLeavesAsideInTheJobFolderGo
             (void)SaveDrawing("Jobs1", "Kill");
           }))
         continue;
+      // This run's own files aside are removed on its removal thread: only
+      // the killed run's stay to be looked at.
+      platform::WaitForReplacedFilesFreed();
       leftAside += asideNames().empty() ? 0 : 1;
       ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
       const float x = session.Record(2).Points[1].X;
       EXPECT_TRUE(x == 10.0f || x == 20.0f) << x;
+      platform::WaitForReplacedFilesFreed();
       EXPECT_EQ(asideNames(), std::vector<std::string>{});
       EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
     }
