@@ -49,6 +49,7 @@ class ImageDevice : public detail::CanvasDevice {
 
   QPainter* Painter() override {
     Touch();
+    ++paints;
     if (!painter) {
       painter = std::make_unique<QPainter>(&image);
       painter->setRenderHint(QPainter::Antialiasing, false);
@@ -73,12 +74,14 @@ class ImageDevice : public detail::CanvasDevice {
   QImage* DirectPixels() override {
     EndPainting();
     Touch();
+    ++paints;
     return &image;
   }
 
   bool DirectRows(PixelRows& rows) override {
     // Kept: nothing has touched the image since the rows were taken (no
     // painter is open then either).
+    ++paints;
     if (kept_ != nullptr) {
       rows = *kept_;
       return true;
@@ -121,6 +124,7 @@ class ImageDevice : public detail::CanvasDevice {
   void Clear(const QColor& colour) override {
     EndPainting();
     Touch();
+    ++paints;
     // A large picture is cleared in bands of rows on the drawing threads:
     // clearing it is a good part of a frame.
     const int h = image.height();
@@ -145,6 +149,7 @@ class ImageDevice : public detail::CanvasDevice {
     });
   }
   void Changed() override {
+    ++paints;
     placed = {};
     if (owner && owner->Changed) owner->Changed();
   }
@@ -164,6 +169,8 @@ class ImageDevice : public detail::CanvasDevice {
   PixelRows kept;       // the rows DirectRows gave last
   qint64 keptKey = 0;   // and the image's key then
   int keepDepth = 0;    // KeptRows scopes open (kept_ points at kept while they are kept)
+  // Counts every way the pixels may have been written (see Paints).
+  unsigned long paints = 0;
 };
 
 namespace {
@@ -175,6 +182,7 @@ QImage& SurfacePixels(CanvasSurface& surface) {
   ImageDevice& d = Image(surface);
   d.EndPainting();
   d.Touch();
+  ++d.paints;
   return d.image;
 }
 const QImage& SurfaceImage(const CanvasSurface& surface) {
@@ -295,6 +303,22 @@ bool CanvasSurface::LoadPicture(const std::string& path) {
   d.Painter()->drawImage(0, 0, file);
   d.Changed();
   return true;
+}
+
+unsigned long CanvasSurface::Paints() const { return Image(*this).paints; }
+
+void CanvasSurface::CopyPixels(const CanvasSurface& source, int x, int y, int width, int height) {
+  ImageDevice& d = Image(*this);
+  const QImage& from = detail::SurfaceImage(source);
+  const QRect area = QRect(x, y, width, height).intersected(d.image.rect()).intersected(from.rect());
+  if (area.isEmpty() || &source == this) return;
+  d.EndPainting();
+  d.Touch();
+  const qsizetype bytes = static_cast<qsizetype>(area.width()) * 4;
+  for (int row = area.top(); row <= area.bottom(); ++row)
+    std::memcpy(d.image.scanLine(row) + static_cast<qsizetype>(area.left()) * 4,
+                from.constScanLine(row) + static_cast<qsizetype>(area.left()) * 4, static_cast<std::size_t>(bytes));
+  d.Changed();
 }
 
 long CanvasSurface::PixelColour(int px, int py) const {

@@ -60,6 +60,16 @@ class CanvasSurface : public CanvasDrawing {
   // Every pixel as 0xRRGGBB, row by row from the top: for comparing pictures.
   std::vector<std::uint32_t> Pixels() const;
 
+  // Grows with every change of the picture (a primitive, a clear, a resize,
+  // a picture painted or loaded, its pixels written directly): while it
+  // stands, the pixels are those it stood at. Reading the picture leaves
+  // it.
+  unsigned long Paints() const;
+  // The pixels of the rectangle of `width` by `height` pixels whose
+  // top-left pixel is (x, y) copied from the same place of `source` (the
+  // part within both pictures).
+  void CopyPixels(const CanvasSurface& source, int x, int y, int width, int height);
+
   // Called after every change of the picture (the Canvas control repaints).
   std::function<void()> Changed;
 };

@@ -690,3 +690,58 @@ TEST(CanvasSurface, SampleDrawingRendersToPng) {
 }
 
 }  // namespace
+
+// Every way of writing the picture moves its paint count, reading it does
+// not; a copy of pixels takes the rectangle alone, cut to the pictures.
+TEST(CanvasSurface, ThePaintCountMovesWithEveryWriteAndPixelsCopyByRectangle) {
+  struct Case {
+    const char* name;
+    std::function<void(CanvasSurface&)> write;
+  } cases[] = {
+      {"line", [](CanvasSurface& s) { s.Line(1, 1, 30, 20, kRed); }},
+      {"box", [](CanvasSurface& s) { s.Box(2, 2, 9, 9, kRed); }},
+      {"filled box", [](CanvasSurface& s) { s.FilledBox(2, 2, 9, 9, kRed); }},
+      {"circle", [](CanvasSurface& s) { s.Circle(20, 20, 5, kRed); }},
+      {"point", [](CanvasSurface& s) { s.PSet(4, 4, kRed); }},
+      {"text", [](CanvasSurface& s) { s.PrintText("x"); }},
+      {"clear", [](CanvasSurface& s) { s.Cls(); }},
+      {"resize", [](CanvasSurface& s) { s.Resize(50, 41); }},
+      {"picture painted",
+       [](CanvasSurface& s) {
+         CanvasSurface other(4, 4);
+         s.PaintPicture(other, 3, 3);
+       }},
+      {"pixels copied",
+       [](CanvasSurface& s) {
+         CanvasSurface other(40, 40);
+         s.CopyPixels(other, 0, 0, 2, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasSurface s(40, 40);
+    const unsigned long before = s.Paints();
+    (void)s.Pixels();
+    (void)s.PixelColour(3, 3);
+    (void)s.TextWidth("abc");
+    EXPECT_EQ(s.Paints(), before);
+    c.write(s);
+    EXPECT_GT(s.Paints(), before);
+  }
+
+  CanvasSurface target(30, 20), source(30, 20);
+  target.SetBackColor(kWhite);
+  target.Cls();
+  source.SetBackColor(kBlue);
+  source.Cls();
+  source.PSet(5, 5, kRed);
+  // The rectangle from (4, 3), 6 by 5, and one that runs past the corner.
+  target.CopyPixels(source, 4, 3, 6, 5);
+  target.CopyPixels(source, 27, 18, 10, 10);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool inside = (x >= 4 && x < 10 && y >= 3 && y < 8) || (x >= 27 && y >= 18);
+      const long want = !inside ? kWhite : x == 5 && y == 5 ? kRed : kBlue;
+      ASSERT_EQ(target.PixelColour(x, y), want) << x << ", " << y;
+    }
+}

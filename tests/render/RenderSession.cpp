@@ -1,5 +1,7 @@
 #include "RenderSession.h"
 
+#include <cstdio>
+
 #include "Session.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/CanvasRecords.h"
@@ -8,6 +10,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "canvas_core/DxfWriter.h"
+#include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
 #include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
@@ -158,6 +161,32 @@ core::ToolingBlock RoundTool(float diameter, std::int16_t station) {
   t.StationNumber = station;
   t.StationType = 10;
   return t;
+}
+
+std::string PixelDifference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width) {
+  if (got.size() != want.size()) return "pictures of " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + " pixels";
+  std::size_t differ = 0, first = 0;
+  for (std::size_t k = got.size(); k-- > 0;)
+    if (got[k] != want[k]) {
+      differ++;
+      first = k;
+    }
+  if (differ == 0) return {};
+  char text[160];
+  const int w = width > 0 ? width : 1;
+  std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%d, %d): %06X where %06X is due", differ,
+                static_cast<int>(first % static_cast<std::size_t>(w)), static_cast<int>(first / static_cast<std::size_t>(w)),
+                static_cast<unsigned>(got[first]), static_cast<unsigned>(want[first]));
+  return text;
+}
+
+std::string DifferenceFromFullRedraw(RenderSession& s, std::int16_t reconnectMoves) {
+  const std::vector<std::uint32_t> drawn = s.canvas.Pixels();
+  const bool recording = s.canvas.Recording();
+  s.canvas.SetRecording(false);
+  RedrawDrawing(reconnectMoves);
+  s.canvas.SetRecording(recording);
+  return PixelDifference(drawn, s.canvas.Pixels(), s.canvas.PixelWidth());
 }
 
 std::vector<platform::PrimitiveRecord> OfKind(const platform::CanvasDrawing& surface, platform::PrimitiveKind kind) {
