@@ -308,5 +308,5 @@ std::string LayoutSizeText(const LayoutLine& line, bool inch) {
 // The layout order lives from the Multi Part dialog's opening to its
 // closing, which deletes it: replaced whole with no wait for the disk.
 bool WriteLayoutFile(const std::vector<std::string>& lines) {
-  return platform::WriteLinesWithoutSync(LayoutFilePath(), lines);
+  return platform::WriteOwnLines(LayoutFilePath(), lines);
 }

@@ -147,7 +147,7 @@ bool WriteWorkCopy(const std::string& path, const EntityRecord& header, const st
   auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
   core::WriteEntity(header, at);
   for (std::size_t k = 0; k < records.size(); ++k) core::WriteEntity(records[k], at + (k + 1) * core::kEntityRecordSize);
-  return platform::ReplaceFileWithoutSync(platform::ResolvePath(path), bytes);
+  return platform::ReplaceOwnFile(platform::ResolvePath(path), bytes);
 }
 
 // The box the view test of any record of the part can reach, at the part's

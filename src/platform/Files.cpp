@@ -1394,41 +1394,71 @@ bool ReplaceFileWithCopy(const std::string& from, const std::string& to) {
 namespace {
 
 // Puts the file at `source` (a host path under an aside name of the
-// target's folder) in the place of `target` as RenameOver does, without a
-// rename over a file: a file system that delays the room of new data
-// (ext4) starts the writeback of a file renamed over another inside the
-// rename, and that waits behind all the data the machine has still to
-// write, so the caller waited with it. A regular file there is exchanged
-// with the new one in one step instead, the target naming the old file or
-// the new, whole, at every moment; the old one, under the aside name
-// after, is removed on the removal thread (a kill before leaves it to the
-// start-up's sweep). Where no exchange can be made it is renamed.
+// target's folder) in the place of `target` without a rename over a file:
+// a file system that delays the room of new data (ext4) starts the
+// writeback of a file renamed over another inside the rename, and that
+// waits behind all the data the machine has still to write, so the caller
+// waited with it. A regular file there is exchanged with the new one in
+// one step instead, the target naming the old file or the new, whole, at
+// every moment; the old one, under the aside name after, is removed as
+// DeleteFile removes a file (a kill before the removal thread's removal
+// leaves it to the start-up's sweep). Where no exchange can be made it is
+// renamed.
 bool ExchangeInPlace(const std::string& source, const std::string& target) {
 #if defined(RENAME_EXCHANGE)
   struct stat to {};
   if (::lstat(target.c_str(), &to) == 0 && S_ISREG(to.st_mode) &&
       ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    QueueAside(source);
+    // The old file goes as DeleteFile removes one: a name of a file with
+    // others at once (no room is freed), a file of its own on the removal
+    // thread.
+    if (to.st_nlink > 1)
+      ::unlink(source.c_str());
+    else
+      QueueAside(source);
     return true;
   }
 #endif
   return RenameOver(source, target);
 }
 
+// The file at `source` (host paths, `source` under an aside name of the
+// target's folder, its bytes synced already for OwnSync::Kept) put in the
+// place of `target` as ReplaceOwnFile puts one; `source` is removed when it
+// cannot be.
+bool PlaceOwn(const std::string& source, const std::string& target, OwnSync sync) {
+  bool ok = !detail::WriteFails("rename", source + " -> " + target);
+  if (sync == OwnSync::Kept) {
+    // A plain rename, so that nothing waits on the removal thread; the
+    // name on the disk before the call returns.
+    ok = ok && ::rename(source.c_str(), target.c_str()) == 0;
+    if (ok) return SyncHostFolder(FolderOfHost(target));
+  } else if (ok && ExchangeInPlace(source, target)) {
+    return true;
+  }
+  ::unlink(source.c_str());
+  return false;
+}
+
 }  // namespace
 
-bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes) {
+bool PutOwnFileInPlace(const std::string& written, const std::string& path) {
+  return PlaceOwn(ResolvePath(written), ResolvePath(path), OwnSync::None);
+}
+
+bool ReplaceOwnFile(const std::string& path, std::string_view bytes, OwnSync sync) {
   const std::string target = ResolvePath(path);
   const std::string temporary = AsideNameFor(target);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = !detail::WriteFails("write", temporary) && WriteWhole(fd, bytes.data(), bytes.size());
+  ok = ok && (sync != OwnSync::Kept || SyncDescriptor(fd, temporary));
   ok = ::close(fd) == 0 && ok;
-  if (!ok || detail::WriteFails("rename", temporary + " -> " + target) || !ExchangeInPlace(temporary, target)) {
+  if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }
-  return true;
+  return PlaceOwn(temporary, target, sync);
 }
 
 bool PutFileInPlace(const std::string& written, const std::string& path) {
@@ -1440,8 +1470,8 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   return ReplaceFile(path, LinesText(lines));
 }
 
-bool WriteLinesWithoutSync(const std::string& path, const std::vector<std::string>& lines) {
-  return ReplaceFileWithoutSync(path, LinesText(lines));
+bool WriteOwnLines(const std::string& path, const std::vector<std::string>& lines) {
+  return ReplaceOwnFile(path, LinesText(lines));
 }
 
 }  // namespace platform

@@ -315,20 +315,43 @@ bool ReplaceFileWithCopy(const std::string& from, const std::string& to);
 // the folder synced. False, with `path` as it was, on any failure (the
 // caller removes what it wrote).
 bool PutFileInPlace(const std::string& written, const std::string& path);
-// Replaces a file of the program's own whole with no sync, for a file
-// whose durability another step sees to (an editing session's change files
-// and index, which a thread of its own syncs after) or that needs none (a
-// scratch copy removed once read): the bytes are written under an aside
-// name of the folder and put in the file's place in one step (a regular
-// file there exchanged with them, the old one then removed as DeleteFile
-// removes one), so a kill leaves the old file or the new one whole, and
-// the call never waits for the disk. False on any failure, the old file
-// then as it was and nothing left under the aside name.
-bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes);
-// Lines as WriteLines writes them, replaced as ReplaceFileWithoutSync
-// replaces a file: for a work file of the program's own that no user
-// keeps as it is (a saved drawing's copy of it is written durably).
-bool WriteLinesWithoutSync(const std::string& path, const std::vector<std::string>& lines);
+
+// ---- Files of the program's own ----
+// The one way a file of the program's own is replaced whole (a file of the
+// work, undo or restore folders, a scratch copy; a file a user keeps is
+// replaced by ReplaceFile): the bytes are written under an aside name of
+// the file's folder (NewAsideName: of this run alone, so that no other
+// writer shares it, and the start's sweep of a work folder removes it when
+// a kill leaves it) and put in the file's place in one step, so that a
+// kill leaves the old file or the new one whole. A file that has other
+// names loses this one alone; they keep the old bytes. False on any
+// failure, the old file then as it was and nothing left under the aside
+// name.
+enum class OwnSync {
+  // No sync, and no wait for the disk: the file's keeping through a power
+  // cut is seen to by a later step (the change files, their whole files
+  // and the index, which the session's settler syncs before the restore
+  // state names them) or not needed (a scratch copy, the layout order).
+  // The old file is exchanged with the new one and removed on the removal
+  // thread.
+  None,
+  // For a file the recovery after a power cut reads as it stands, with
+  // nothing after it to sync it (the restore state, which names the base
+  // and the change it stands at): the bytes synced before they take the
+  // name, the folder synced before the call returns, on the calling thread
+  // with nothing handed to the removal thread (a fork holds it still).
+  Kept,
+};
+bool ReplaceOwnFile(const std::string& path, std::string_view bytes, OwnSync sync = OwnSync::None);
+// The same (OwnSync::None) for a file written whole under `written`, an
+// aside name of the file's folder (NewAsideName), by another writer (a
+// copy in the kernel, a store's write): false, `written` removed and the
+// old file as it was, when it cannot be put in place.
+bool PutOwnFileInPlace(const std::string& written, const std::string& path);
+// Lines as WriteLines writes them, replaced as ReplaceOwnFile replaces a
+// file with no sync.
+bool WriteOwnLines(const std::string& path, const std::vector<std::string>& lines);
+
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);

@@ -226,7 +226,7 @@ bool WriteChangeFile(const std::string& path, const Change& change) {
       !SpansWhole(change.After, change.RecordLength))
     return false;
   const std::vector<std::uint8_t> bytes = EncodeChange(change);
-  return platform::ReplaceFileWithoutSync(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return platform::ReplaceOwnFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool ReadChangeFile(const std::string& path, Change& change) {

@@ -24,22 +24,6 @@ namespace workfiles {
 
 namespace {
 
-// `from` takes the place of `to`. The two exchange their names in one step
-// where the system can, and the name left at `from` goes: a rename over a
-// file would have the system start writing `from` out to the disk before
-// the rename returns, which would hold up the write waiting for it. Where
-// no exchange can be made it is renamed over `to`. False when it could not
-// take the place; `from` is then removed.
-bool PutInPlace(const std::string& from, const std::string& to) {
-  if (platform::ExchangeFiles(from, to)) {
-    platform::DeleteFile(from);
-    return true;
-  }
-  if (platform::RenameFile(from, to)) return true;
-  platform::DeleteFile(from);
-  return false;
-}
-
 // How many records ahead of the one whose mark flag is read the flag is
 // asked of memory.
 constexpr std::size_t kFlagsAhead = 8;
@@ -466,7 +450,7 @@ bool RecordStore::MakeOwnFile() {
 }
 
 bool RecordStore::TakeCopyAsFile(const std::string& copy) {
-  if (!PutInPlace(copy, path_)) return false;
+  if (!platform::PutOwnFileInPlace(copy, path_)) return false;
   // The copy holds the records alone, and is the store's own: the block
   // read back may have come from the file it replaces.
   cutDeferred_ = false;
@@ -517,9 +501,8 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     platform::DeleteFile(scratch);
     return false;
   }
-  if (!platform::RenameFile(scratch, path_)) {
+  if (!platform::PutOwnFileInPlace(scratch, path_)) {
     ++failedWrites_;
-    platform::DeleteFile(scratch);
     if (keep) platform::DeleteFile(kept);
     return false;
   }

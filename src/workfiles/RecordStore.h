@@ -427,7 +427,7 @@ class RecordStore : public platform::RecordFile {
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
-  // The copy `copy` of the file takes the store's path (see PutInPlace) and
+  // The copy `copy` of the file takes the store's path (see platform::PutOwnFileInPlace) and
   // the store opens it: true when it stands there and is open; a copy that
   // cannot take the path is removed.
   bool TakeCopyAsFile(const std::string& copy);

@@ -185,7 +185,7 @@ bool ParseBaseState(const std::string& text, BaseState& state) {
 }
 
 bool WriteSessionIndex(const std::string& path, const SessionIndex& index) {
-  return platform::ReplaceFileWithoutSync(path, FormatSessionIndex(index));
+  return platform::ReplaceOwnFile(path, FormatSessionIndex(index));
 }
 
 bool ReadSessionIndex(const std::string& path, SessionIndex& index) {

@@ -204,52 +204,111 @@ TEST(DurableWrite, TheSweepKeepsEveryNameNotOfTheAsideForm) {
   EXPECT_FALSE(std::filesystem::exists(job.path() / "Old.drw"));
 }
 
-// A file of the program's own whose durability another step sees to is
-// replaced whole without a sync: under an aside name renamed over it, so a
-// kill leaves the old or the new; a write or rename that fails leaves the
-// old file and nothing aside.
-TEST(DurableWrite, AFileReplacedWithoutSyncIsWholeAndAFailureLeavesTheOld) {
-  for (long k = 1;; ++k) {
-    SCOPED_TRACE("write " + std::to_string(k) + " fails");
-    TempFolder t;
-    ASSERT_TRUE(ReplaceFileWithoutSync(t.file("Index.txt"), "old"));
-    bool replaced = false, reached = false;
-    std::vector<std::string> steps;
-    {
-      testsupport::FailKthWrite fail(k);
-      replaced = ReplaceFileWithoutSync(t.file("Index.txt"), "new text");
-      reached = fail.Reached();
-      steps = WritesMade();
-    }
-    WaitForReplacedFilesFreed();
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(t.path())) names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"Index.txt"});
-    if (!reached) {
+// The one way a file of the program's own is replaced, in each of its
+// forms: with each of its writes, syncs and renames failing in turn, the
+// file holds its old bytes and nothing is left beside it; with none
+// failing it holds the new, whole, and only the form the recovery leans on
+// syncs (the bytes before the rename, the folder after).
+TEST(DurableWrite, AFileOfTheProgramsOwnIsReplacedWholeOrLeftAsItWas) {
+  const struct Case {
+    const char* name;
+    std::function<bool(const TempFolder&)> replace;
+    bool synced;
+  } cases[] = {
+      {"bytes, no sync", [](const TempFolder& t) { return ReplaceOwnFile(t.file("Index.txt"), "new text"); }, false},
+      {"bytes, kept",
+       [](const TempFolder& t) { return ReplaceOwnFile(t.file("Index.txt"), "new text", OwnSync::Kept); }, true},
+      {"lines", [](const TempFolder& t) { return WriteOwnLines(t.file("Index.txt"), {"new text"}); }, false},
+      {"a file written aside by another writer",
+       [](const TempFolder& t) {
+         const std::string aside = NewAsideName(t.file("Index.txt"));
+         const std::string bytes = "new text";
+         RecordFile written;
+         const bool whole =
+             written.OpenOrCreate(aside, 1) && written.PutRange(1, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+         written.Close();
+         if (!whole) std::filesystem::remove(aside);  // the writer removes what it wrote
+         return whole && PutOwnFileInPlace(aside, t.file("Index.txt"));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::string placed = c.name == std::string("lines") ? "new text\r\n" : "new text";
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE(std::string(c.name) + ", write " + std::to_string(k) + " fails");
+      TempFolder t;
+      ASSERT_TRUE(ReplaceOwnFile(t.file("Index.txt"), "old"));
+      WaitForReplacedFilesFreed();
+      bool replaced = false, reached = false;
+      std::vector<std::string> steps;
+      {
+        testsupport::FailKthWrite fail(k);
+        replaced = c.replace(t);
+        reached = fail.Reached();
+        steps = WritesMade();
+      }
+      WaitForReplacedFilesFreed();
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(t.path())) names.push_back(entry.path().filename());
+      EXPECT_EQ(names, std::vector<std::string>{"Index.txt"});
+      if (reached) {
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "old");
+        continue;
+      }
       EXPECT_TRUE(replaced);
-      EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "new text");
-      for (const std::string& step : steps) EXPECT_NE(step.rfind("sync", 0), 0u) << step;
-      ASSERT_EQ(steps.size(), 2u);
-      EXPECT_EQ(steps[1].rfind("rename ", 0), 0u);
-      EXPECT_NE(steps[1].find(" -> " + t.file("Index.txt")), std::string::npos);
+      EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), placed);
+      const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
+      EXPECT_EQ(order.Renames, 1);
+      if (c.synced) {
+        EXPECT_EQ(order.Broken, std::vector<std::string>{});
+      } else {
+        for (const std::string& step : steps) EXPECT_NE(step.rfind("sync", 0), 0u) << step;
+      }
+      // Written under an aside name of this run's, never a fixed one.
+      const std::string& rename = steps.back().rfind("sync folder", 0) == 0 ? steps[steps.size() - 2] : steps.back();
+      EXPECT_EQ(rename.rfind("rename ", 0), 0u) << rename;
+      const std::string from = rename.substr(7, rename.find(" -> ") - 7);
+      EXPECT_TRUE(IsSetAsideName(std::filesystem::path(from).filename().string())) << rename;
+      EXPECT_NE(rename.find(" -> " + t.file("Index.txt")), std::string::npos) << rename;
       break;
     }
-    EXPECT_FALSE(replaced);
-    EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "old");
   }
 }
 
-// A file replaced without a sync over one that is there: at the moment
-// the new one stands under the name the old one stands whole under an
-// aside name (what a kill then leaves to the start-up's sweep), until the
+// Two writers of one file of the program's own (two stores, the settler
+// and a command) each write under a name of their own: a file either left
+// under a name beside it is neither taken nor removed, and each replacement
+// stands whole when it is made.
+TEST(DurableWrite, TwoWritersOfAFileOfTheProgramsOwnNeverShareAName) {
+  TempFolder t;
+  const std::string state = t.file("RestoreState.txt");
+  testsupport::WriteTextFile(state + ".~new", "another writer's");
+  ASSERT_TRUE(ReplaceOwnFile(state, "first", OwnSync::Kept));
+  EXPECT_EQ(testsupport::ReadWholeFile(state + ".~new"), "another writer's");
+  const std::string aside = NewAsideName(state);
+  testsupport::WriteTextFile(aside, "being written by another");
+  ASSERT_TRUE(ReplaceOwnFile(state, "second", OwnSync::Kept));
+  ASSERT_TRUE(ReplaceOwnFile(state, "third"));
+  EXPECT_EQ(testsupport::ReadWholeFile(aside), "being written by another");
+  EXPECT_EQ(testsupport::ReadWholeFile(state), "third");
+  EXPECT_TRUE(PutOwnFileInPlace(aside, state));
+  EXPECT_EQ(testsupport::ReadWholeFile(state), "being written by another");
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(NamesIn(t.path()), 2);
+}
+
+// A file replaced with no sync over one that is there: at the moment the
+// new one stands under the name the old one stands whole under an aside
+// name (what a kill then leaves to the start-up's sweep), until the
 // removal thread removes it; one that is not there is made.
-TEST(DurableWrite, AFileReplacedWithoutSyncLeavesTheOldWholeAsideUntilItIsRemoved) {
+TEST(DurableWrite, AFileOfTheProgramsOwnLeavesTheOldWholeAsideUntilItIsRemoved) {
   TempFolder t;
   const std::string index = t.file("Index.txt");
-  ASSERT_TRUE(ReplaceFileWithoutSync(index, "old"));
+  ASSERT_TRUE(ReplaceOwnFile(index, "old"));
   EXPECT_EQ(testsupport::ReadWholeFile(index), "old");
   HoldRemovals(true);
-  EXPECT_TRUE(ReplaceFileWithoutSync(index, "new text"));
+  EXPECT_TRUE(ReplaceOwnFile(index, "new text"));
   EXPECT_EQ(testsupport::ReadWholeFile(index), "new text");
   std::vector<std::string> aside;
   for (const auto& entry : std::filesystem::directory_iterator(t.path()))

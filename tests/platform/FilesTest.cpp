@@ -421,13 +421,13 @@ int SetAsideCount(const TempFolder& tmp) {
 // A file removed or replaced is set aside at once, under a name no listing
 // shows, and removed later: a file written under the name it left while
 // its removal waits is never touched by it. A file with a second name
-// loses one name at once, as in a plain removal, unless it is replaced
-// without a sync: exchanged with the new file, it keeps the aside name
-// until the removal. Each call counts as the one write it always was (a
-// replacement without a sync as its write and its rename), and when the
-// first fails nothing is set aside.
+// loses one name at once, as in a plain removal, also when it is a file of
+// the program's own exchanged with its new file (one replaced with its
+// sync is renamed over, on the calling thread alone). Each call counts as the one
+// write it always was (a replacement as its write, its sync when it has
+// one and its rename), and when the first fails nothing is set aside.
 TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
-  enum class Call { Delete, RenameOver, ReplaceContent, ReplaceWithoutSync };
+  enum class Call { Delete, RenameOver, ReplaceContent, ReplaceOwn, ReplaceOwnKept };
   const struct Case {
     const char* name;
     Call call;
@@ -442,8 +442,9 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       {"a small file renamed over", Call::RenameOver, 100, false, 1},
       {"a large file with a second name deleted", Call::Delete, 3 << 20, true, 0},
       {"a large file with a second name renamed over", Call::RenameOver, 3 << 20, true, 0},
-      {"a small file replaced without a sync", Call::ReplaceWithoutSync, 100, false, 1},
-      {"a large file with a second name replaced without a sync", Call::ReplaceWithoutSync, 3 << 20, true, 1},
+      {"a small file of the program's own replaced", Call::ReplaceOwn, 100, false, 1},
+      {"a large file of the program's own with a second name replaced", Call::ReplaceOwn, 3 << 20, true, 0},
+      {"a file of the program's own replaced with its sync", Call::ReplaceOwnKept, 100, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -460,7 +461,8 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
         case Call::Delete: return DeleteFile(path);
         case Call::RenameOver: return RenameFile(from, path);
         case Call::ReplaceContent: return ReplaceFile(path, "the new drawing");
-        case Call::ReplaceWithoutSync: return ReplaceFileWithoutSync(path, "the new drawing");
+        case Call::ReplaceOwn: return ReplaceOwnFile(path, "the new drawing");
+        case Call::ReplaceOwnKept: return ReplaceOwnFile(path, "the new drawing", OwnSync::Kept);
       }
       return false;
     };
@@ -478,7 +480,8 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       HoldRemovals(true);
       EXPECT_TRUE(call());
       // A write per call, plus the temporary file's content written and synced.
-      EXPECT_EQ(count.Writes(), c.call == Call::ReplaceContent ? 3 : c.call == Call::ReplaceWithoutSync ? 2 : 1);
+      const bool synced = c.call == Call::ReplaceContent || c.call == Call::ReplaceOwnKept;
+      EXPECT_EQ(count.Writes(), synced ? 3 : c.call == Call::ReplaceOwn ? 2 : 1);
     }
     EXPECT_EQ(SetAsideCount(tmp), c.setAside);
     const std::vector<std::string> listed = ListFiles(tmp.path().string());
