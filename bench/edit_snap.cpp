@@ -24,9 +24,12 @@
 //   aside as after a stale mark.
 // - UpdateAfterMoveTooled, RebuildAfterMoveTooled: the same for an Ok that
 //   moves one record in the middle of the tooled drawing, the click grids
-//   included; UpdateAfterReopenTooled: the update when the work file has
-//   been opened again since (as after an undo), every record's bytes
-//   compared.
+//   included; UpdateAfterReopenTooled: the same when the work file has
+//   been opened again since (as an undo of a whole drawing replaced leaves
+//   it): the store cannot tell the records written, and the set is built
+//   from nothing.
+// - CopyWorkFileTooled: the tooled drawing's work file copied into a new
+//   folder (as `cp` copies it), the baseline of RebuildAfterAppendTooled.
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;
@@ -323,6 +326,21 @@ void CopyBaseline(benchmark::State& state) {
   }
 }
 
+void CopyWorkFileTooled(benchmark::State& state) {
+  SetUpDrawing(static_cast<int>(state.range(0)), true);
+  const fs::path from = Work.DrawMainStem + ".drw";
+  const fs::path to = bench::OwnFolder("strovane_bench_snap_copy");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(to);
+    state.ResumeTiming();
+    fs::create_directories(to);
+    fs::copy_file(from, to / "DrawMain.drw");
+  }
+  fs::remove_all(to);
+  state.counters["work file MB"] = static_cast<double>(fs::file_size(from)) / (1024.0 * 1024.0);
+}
+
 // A click at the dense spot, with tooling shown (0) or hidden (1): hidden,
 // the points without tooling are searched.
 void Click(benchmark::State& state) {
@@ -371,6 +389,7 @@ BENCHMARK(MemoryTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Un
 BENCHMARK(UpdateAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyWorkFileTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);

@@ -225,13 +225,6 @@ class SnapSource {
   const EntityRecord& Header() const { return header_; }
   std::int32_t Count() const { return count_; }
   bool Expanded() const { return expanded_; }
-  // The bytes of record i as the work file holds them; null past its end.
-  const std::uint8_t* Raw(std::int32_t i) {
-    if (file_ == nullptr) return store_->RawRecord(i);
-    if (i < 1 || i > count_) return nullptr;
-    Load(i);
-    return bytes_.data() + static_cast<std::size_t>(i - bytesFirst_) * core::kEntityRecordSize;
-  }
   // Record i (2 to Count()), numbering itself; called in ascending order.
   const EntityRecord& At(std::int32_t i) {
     if (expanded_) return block_[static_cast<std::size_t>(i - 1)];
@@ -354,24 +347,26 @@ void Emit(std::vector<EntityRecord>* whole, std::vector<SnapPiece>* pieces, cons
 
 // What the last build of a set was made from, so that after an Ok or an
 // undo the set can be brought up to date in place: the records it was
-// made from (as hashes of their bytes), the settings and the sheet. Only
-// a set whose records decompose from themselves and these alone is
-// brought up to date so (no multi-part job, custom shape, associative
-// tooling or Flip / Rotate record).
+// made from (their count, and the work file's store and its change count
+// when they were read: only the records the store wrote since are
+// decomposed again), the settings and the sheet. Only a set whose records
+// decompose from themselves and these alone is brought up to date so (no
+// multi-part job, custom shape, associative tooling or Flip / Rotate
+// record), and only while the store can tell the records it wrote since;
+// after a change it cannot tell (the work file opened again, as an undo of
+// a whole drawing replaced leaves it) the set is built from nothing.
 struct BuiltFrom {
   bool Updatable = false;
   std::string Stamp;
   float SheetX = 0, SheetY = 0;
-  std::vector<std::uint64_t> Hashes;  // of records 2 to n, at [0] to [n - 2]
-  // The work file's store and its change count when the records were read:
-  // only the records the store wrote since are looked at again.
+  std::int32_t Records = 0;  // the records 1 to Records the set holds the pieces of
   bool ChangesKnown = false;
   std::string Path;
   unsigned long Changes = 0;
 };
 
-// The records a set's update looks at: those in the spans [first, end),
-// ascending and apart, when Known, else every one.
+// The records a set's update decomposes again: those in the spans
+// [first, end), ascending and apart; none can be told when not Known.
 struct ChangedRecords {
   bool Known = false;
   std::vector<std::pair<long, long>> Spans;
@@ -390,19 +385,6 @@ const StateRegistration kBuiltFrom("snap file sources", kStateLayerSubsystems, [
 });
 
 std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(MachineSettings().MachineType); }
-
-// The hash of a record's bytes but its mark flag: no piece of a record
-// reads its mark, so a record marked or unmarked since is not one changed.
-std::uint64_t HashOf(const std::uint8_t* raw) {
-  if (raw == nullptr) return 0;
-  constexpr std::size_t kMark = workfiles::RecordStore::kMarkFlagOffset;
-  const auto* bytes = reinterpret_cast<const char*>(raw);
-  const std::hash<std::string_view> hash;
-  const std::uint64_t before = hash(std::string_view(bytes, kMark));
-  const std::uint64_t after =
-      hash(std::string_view(bytes + kMark + 2, static_cast<std::size_t>(core::kEntityRecordSize) - kMark - 2));
-  return before * 0x9E3779B97F4A7C15ull ^ after;
-}
 
 // A record whose pieces depend on nothing but itself and the settings of
 // the stamp.
@@ -605,7 +587,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
     from->Stamp = BuildStamp();
     from->SheetX = header.Params[1];
     from->SheetY = header.Params[2];
-    if (from->Updatable) from->Hashes.reserve(static_cast<std::size_t>(n));
+    from->Records = n;
   }
   std::int16_t flips = 0;
   Scratch scratch;
@@ -620,10 +602,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
     }
     const EntityRecord& r = source.At(i);
     if (r.Type == core::TypeFlipRotate) ++flips;
-    if (from != nullptr && from->Updatable) {
-      from->Updatable = SelfContained(r);
-      from->Hashes.push_back(HashOf(source.Raw(i)));
-    }
+    if (from != nullptr && from->Updatable) from->Updatable = SelfContained(r);
     // A group the copy holds unexpanded gives its parts near each click,
     // not pieces of its own.
     if (source.Expanded() && (r.Type == core::TypeMultiPart || r.Type == core::TypeMultiPartCopy)) {
@@ -633,7 +612,6 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
     }
     AddRecord(out, r, i <= pointLimit, scratch);
   }
-  if (from != nullptr && !from->Updatable) from->Hashes = {};
   gDecomposed.fetch_add(std::max<long>(0, n - 1 - told), std::memory_order_relaxed);
   for (std::size_t k = 1; k < 5; ++k)
     if (files[k] != nullptr) CloseCount(*files[k]);
@@ -781,42 +759,34 @@ void PutPiecesInPlace(std::vector<SnapPiece>& file, SnapGrid& grid, const std::v
 
 // Brings a built set up to date in place after its drawing's records
 // changed, under the same settings and sheet: the records written since it
-// was made (those in `changed`, or every one when that is not known) whose
-// bytes differ have their pieces put in place of theirs, the pieces of the
-// records added are appended and those of the records cut off at the end
-// dropped (every piece carries its record's number, in file order), and
-// the click search's grids are told of the pieces changed. False, with the
-// set as it was, when the change is another (the set is then built anew)
-// or `control` was stopped before anything changed.
+// was made (those in `changed`) have their pieces put in place of theirs,
+// the pieces of the records added are appended and those of the records
+// cut off at the end dropped (every piece carries its record's number, in
+// file order), and the click search's grids are told of the pieces
+// changed. False, with the set as it was, when the records written cannot
+// be told or the change is another (the set is then built anew), or
+// `control` was stopped before anything changed.
 bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& source, const ChangedRecords& changed,
                 BuildControl* control) {
-  if (!s.Built || !from.Updatable || from.Stamp != BuildStamp()) return false;
+  if (!s.Built || !from.Updatable || !changed.Known || from.Stamp != BuildStamp()) return false;
   if ((s.Window == 1 && (set & 1) != 0 && !s.HasPlain) || ((set & 2) != 0 && !s.HasTool)) return false;
   const std::int32_t m = source.Count();
   const EntityRecord header = source.Header();
   if (header.StatusCode >= 500 || header.RecordCount < m || header.Params[1] != from.SheetX ||
       header.Params[2] != from.SheetY)
     return false;
-  const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
-  // The records kept whose bytes may have changed: those written since,
-  // else every one.
-  const std::vector<std::pair<long, long>> all{{2, static_cast<long>(n) + 1}};
-  const std::vector<std::pair<long, long>>& spans = changed.Known ? changed.Spans : all;
+  const std::int32_t n = from.Records;
   // Past this many records written anew, a build from nothing costs less.
   const std::size_t mostRewritten = std::max<std::size_t>(1024, static_cast<std::size_t>(n) / 4);
   std::vector<std::int32_t> rewritten;
   std::vector<EntityRecord> records;
-  std::vector<std::uint64_t> hashes;
-  for (const auto& [first, end] : spans) {
+  for (const auto& [first, end] : changed.Spans) {
     const auto lo = static_cast<std::int32_t>(std::max<long>(2, first));
     const auto hi = static_cast<std::int32_t>(std::min<long>(std::min(n, m), end - 1));
     for (std::int32_t i = lo; i <= hi; ++i) {
       if (control != nullptr && i % kRecordsBetweenCancelChecks == 0 && control->StopsHere()) return false;
-      const std::uint64_t hash = HashOf(source.Raw(i));
-      if (hash == from.Hashes[static_cast<std::size_t>(i - 2)]) continue;
       rewritten.push_back(i);
       records.push_back(source.At(i));
-      hashes.push_back(hash);
       if (!SelfContained(records.back()) || rewritten.size() > mostRewritten) return false;
     }
   }
@@ -824,7 +794,6 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
   for (std::int32_t i = n + 1; i <= m; ++i) {
     records.push_back(source.At(i));
     if (!SelfContained(records.back())) return false;
-    hashes.push_back(HashOf(source.Raw(i)));
   }
   std::vector<SnapPiece>* files[3] = {&s.Crossings, s.HasPlain ? &s.PlainPoints : nullptr,
                                       s.HasTool ? &s.ToolPoints : nullptr};
@@ -847,7 +816,6 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
       starts[f].push_back(pieces[f].size());
       if (files[f] != nullptr) PutPiecesInPlace(*files[f], *grids[f], rewritten, pieces[f], starts[f]);
     }
-    for (std::size_t j = 0; j < kept; ++j) from.Hashes[static_cast<std::size_t>(rewritten[j] - 2)] = hashes[j];
   }
   // The records cut off at the end, then those added behind the others.
   std::size_t sizes[3] = {0, 0, 0};
@@ -857,17 +825,13 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
     files[f]->front() = SnapPiece::Of(header);
     sizes[f] = files[f]->size();
   }
-  from.Hashes.resize(static_cast<std::size_t>(std::min(n, m) - 1));
   Sinks sinks;
   sinks.CrossingPieces = files[0];
   sinks.PlainPieces = files[1];
   sinks.ToolPieces = files[2];
   sinks.PlainFromTool = s.PlainFromTool;
   Scratch scratch;
-  for (std::size_t k = kept; k < records.size(); ++k) {
-    AddRecord(sinks, records[k], true, scratch);
-    from.Hashes.push_back(hashes[k]);
-  }
+  for (std::size_t k = kept; k < records.size(); ++k) AddRecord(sinks, records[k], true, scratch);
   for (int f = 0; f < 3; ++f) {
     if (files[f] == nullptr) continue;
     CloseCount(*files[f]);
@@ -875,6 +839,7 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
                       static_cast<std::int32_t>(files[f]->size()) + 1);
   }
   s.SourceCount = m;
+  from.Records = m;
   ForgetWholeFiles(s);
   gDecomposed.fetch_add(static_cast<long>(records.size()), std::memory_order_relaxed);
   return true;

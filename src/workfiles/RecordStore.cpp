@@ -845,11 +845,42 @@ void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
     return;
   }
   written_.push_back({changes_, first, end, marks});
-  // The last writes are kept: a reader asks after the few since it looked.
+  // So many writes are kept apart; past them, one of the older half is
+  // kept as one with a write of the next two after it, their span from the
+  // first record of either to the last, at the later one's count: a reader
+  // since before both is told both, one since between the two is told more
+  // than the later write's records, never fewer, and one since the older
+  // half is told each write apart. The two are those whose span widens the
+  // later write's least (for a reader with or without the marks), so that a
+  // command that writes many records one at a time (a mirror of the marked
+  // records in place, each with the header or not) leaves the writes since
+  // any count told in a few spans around them.
   constexpr std::size_t kKept = 64;
   if (written_.size() > kKept) {
-    knownFrom_ = written_.front().Change;
-    written_.erase(written_.begin());
+    const std::size_t older = written_.size() / 2;
+    const auto widened = [](const Written& earlier, const Written& later) {
+      const long span = std::max(earlier.End, later.End) - std::min(earlier.First, later.First);
+      const long size = later.End - later.First;
+      const bool marks = earlier.Marks && later.Marks;
+      return (span - size) + ((marks ? 0 : span) - (later.Marks ? 0 : size));
+    };
+    std::size_t from = 0, into = 1;
+    long least = widened(written_[0], written_[1]);
+    for (std::size_t i = 0; i + 1 < older; ++i)
+      for (std::size_t j = i + 1; j <= i + 2 && j < older; ++j) {
+        const long w = widened(written_[i], written_[j]);
+        if (w < least) {
+          least = w;
+          from = i;
+          into = j;
+        }
+      }
+    Written& later = written_[into];
+    const Written& earlier = written_[from];
+    later.First = std::min(later.First, earlier.First);
+    later.End = std::max(later.End, earlier.End);
+    later.Marks = later.Marks && earlier.Marks;
+    written_.erase(written_.begin() + static_cast<std::ptrdiff_t>(from));
   }
 }
 
@@ -960,7 +991,11 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   // The records from the first changed byte on: those the data holds whole
   // are read from it, the others from the file.
   const std::size_t changedFrom = std::min(writeFrom, held);
-  NoteWritten(changedFrom, at + size);
+  // Over bytes the file held, only those that differ changed.
+  if (at + size <= held && at <= gapFrom)
+    NoteWritten(at + from, at + to);
+  else
+    NoteWritten(changedFrom, at + size);
   Resummarise(changedFrom / length, (at + size + length - 1) / length, grid,
               [&](std::size_t i, core::RecordBox& box, bool& marked) {
                 const std::uint8_t* bytes =

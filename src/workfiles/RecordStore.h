@@ -229,11 +229,15 @@ class RecordStore : public platform::RecordFile {
   int FlagWriterCpu() const { return flagWriterCpu_.load(); }
   // The records changed since the change count was `changes`: every
   // record written, added or cut off since lies in first .. end - 1 (first
-  // equals end when none was). False when the store cannot tell: it was
-  // reloaded or replaced since, or the count is from too many writes ago.
+  // equals end when none was); a write over records the file held counts
+  // only those whose bytes it changed. False when the store cannot tell: it
+  // was reloaded or replaced since (or its decoded records moved).
   bool ChangedSince(unsigned long changes, long& first, long& end) const;
   // The same, each write's records apart: [first, end) of every write made
-  // since, in the order made (a record may be in several); false as above.
+  // since, in the order made (a record may be in several); past the last
+  // 64 writes, some of the older writes are each told within the span of
+  // one of the next two after it, widened to hold it (the last 32 are told
+  // apart). False as above.
   // Without `marks`, the writes of mark flags alone are left out (a reader
   // that reads nothing of the marks), and none may be listed then.
   bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks = true) const;
@@ -534,7 +538,8 @@ class RecordStore : public platform::RecordFile {
   std::vector<Summary> appended_;
   platform::FileIdentity identity_;
   // The records each of the last writes changed, with the change count it
-  // left; nothing is known of the writes up to knownFrom_.
+  // left (past 64, one kept within a later one's span); nothing is known
+  // of the writes up to knownFrom_.
   struct Written {
     unsigned long Change;
     long First, End;

@@ -1246,6 +1246,16 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
          Ok(s, [&] { s.Put(50, moved(s, 50)); });
        },
        1},
+      // More writes than the store keeps apart (70 records among 700): the
+      // records between a few of them are decomposed again too, none far
+      // from them.
+      {"seventy records moved one at a time",
+       [&](CanvasSession& s) {
+         Ok(s, [&] {
+           for (std::int32_t n = 100; n < 800; n += 10) s.Put(n, moved(s, n));
+         });
+       },
+       200},
   };
   for (const auto& c : changes) {
     for (const bool readBefore : {true, false}) {
@@ -1286,6 +1296,89 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
   }
 }
 
+namespace {
+
+// A punch at x, y with a round tool of 10, whose box holds the clicks
+// beside its centre.
+EntityRecord RoundPunch(float x, float y) {
+  EntityRecord p = canvastest::Punch(x, y);
+  p.Tool = Tool("B", 10);
+  core::UpdateEntity(p);
+  return p;
+}
+
+// A drawing of 600 such punches 20 apart on a machine that punches, its
+// set built aside and the set's click grids built, as a user's clicks
+// find them.
+void PunchesWithTheirSetBuilt(CanvasSession& s) {
+  PunchingMachine();
+  InstallEditLinks();
+  View.SnapOptions[2] = -1;
+  for (int k = 0; k < 600; ++k)
+    s.Add(RoundPunch(10.0f + 20.0f * static_cast<float>(k % 30), 10.0f + 20.0f * static_cast<float>(k / 30)));
+  SaveRestoreCopy();
+  AwaitBuiltAside();
+  BuildSnapGrids(SnapFiles(1));
+}
+
+// A click beside a point, within the box of a record there, through the
+// click search.
+Snapped ClickBeside(core::PointXY p) {
+  Snapped r{99999, p.X - 0.4, p.Y - 0.3};
+  SnapToDrawing(MainSession, r.X, r.Y, r.Best, r.X, r.Y);
+  return r;
+}
+
+}  // namespace
+
+// A change that replaces the work file whole and its undo, which opens
+// the work file again: the store cannot tell which records they wrote, and
+// after each a click at the record they moved snaps to where it now is,
+// with the set's grids built before, as a build from nothing gives it.
+TEST(SnapFiles, AfterAnUndoThatOpensTheWorkFileAgainAClickSnapsToTheRecordWhereItNowIs) {
+  CanvasSession s(4000, 4000);
+  View.ShowOptions[2] = -1;
+  PunchesWithTheirSetBuilt(s);
+  const std::int32_t at = 300;
+  const core::PointXY was = s.Record(at).Points[4], now{3503, 3201};
+  // Record `at` moved, the work file replaced by the drawing so changed.
+  Ok(s, [&] {
+    std::vector<EntityRecord> records;
+    WorkFiles.Main.ReadRecords(1, MainSession.RecordCount, records);
+    records[static_cast<std::size_t>(at - 1)] = RoundPunch(now.X, now.Y);
+    std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize);
+    for (std::size_t k = 0; k < records.size(); ++k) core::WriteEntity(records[k], bytes.data() + k * core::kEntityRecordSize);
+    ASSERT_TRUE(WorkFiles.Main.ReplaceContent(bytes.data(), bytes.size()));
+  });
+  // The click once the set is brought up to date (not one that reads the
+  // records near it while that is under way).
+  const auto expectAt = [&](core::PointXY p, const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(SnapFiles(1).SourceCount, MainSession.RecordCount);
+    ASSERT_FALSE(SnapFilesBuildingAside(1));
+    const Snapped r = ClickBeside(p);
+    EXPECT_EQ(r.X, p.X);
+    EXPECT_EQ(r.Y, p.Y);
+    const ReadSet read = ReadMainSet();
+    EXPECT_TRUE(read == MainSetFromNothing());
+    BuildSnapGrids(SnapFiles(1));
+  };
+  expectAt(now, "after the Ok");
+  std::vector<std::pair<long, long>> writes;
+  const unsigned long beforeUndo = WorkFiles.Main.Changes();
+  UndoOrRedo(1);
+  ASSERT_FALSE(WorkFiles.Main.WritesSince(beforeUndo, writes)) << "the undo did not open the work file again";
+  EXPECT_EQ(s.Record(at).Points[4].X, was.X);
+  EXPECT_EQ(s.Record(at).Points[4].Y, was.Y);
+  expectAt(was, "after the undo");
+  // Where the record was moved to, nothing snaps now.
+  SnapFiles(1);
+  const Snapped gone = ClickBeside(now);
+  EXPECT_FALSE(gone.X == now.X && gone.Y == now.Y);
+  UndoOrRedo(2);
+  expectAt(now, "after the redo");
+}
+
 // A record added by an Ok is in the set brought up to date from the
 // records the store wrote (the set's grids built before the Ok): a click at
 // its point, through the click search, snaps to it. Every kind of record,
@@ -1294,30 +1387,15 @@ TEST(SnapFiles, AClickAtARecordAddedSnapsToItOnceTheSetIsBroughtUpToDate) {
   for (const bool tooling : {true, false}) {
     SCOPED_TRACE(tooling ? "tooling shown" : "tooling not shown");
     CanvasSession s(4000, 4000);
-    PunchingMachine();
-    InstallEditLinks();
     View.ShowOptions[2] = tooling ? -1 : 0;
-    View.SnapOptions[2] = -1;
-    // Punches with a round tool of 10, whose boxes hold the clicks beside
-    // their centres.
-    const auto punch = [](float x, float y) {
-      EntityRecord p = canvastest::Punch(x, y);
-      p.Tool = Tool("B", 10);
-      core::UpdateEntity(p);
-      return p;
-    };
-    for (int k = 0; k < 600; ++k)
-      s.Add(punch(10.0f + 20.0f * static_cast<float>(k % 30), 10.0f + 20.0f * static_cast<float>(k / 30)));
-    SaveRestoreCopy();
-    AwaitBuiltAside();
-    BuildSnapGrids(SnapFiles(1));
+    PunchesWithTheirSetBuilt(s);
     ASSERT_FALSE(SnapFilesStale(1));
     const struct {
       const char* what;
       EntityRecord record;
       core::PointXY point;  // the point it snaps to
     } added[] = {
-        {"a punch", punch(1503, 1201), {1503, 1201}},
+        {"a punch", RoundPunch(1503, 1201), {1503, 1201}},
         {"a circle's centre", Shape(core::TypeCircle, "Circle", 2207, 1807, 20, 0, 3, 0, -1, Tool("B", 10)), {2207, 1807}},
         {"a line's end", LineProfile(3001, 2501, 3301, 2701), {3301, 2701}},
     };
@@ -1328,9 +1406,7 @@ TEST(SnapFiles, AClickAtARecordAddedSnapsToItOnceTheSetIsBroughtUpToDate) {
       const SnapFileSet& set = SnapFiles(1);
       EXPECT_EQ(set.SourceCount, MainSession.RecordCount);
       EXPECT_EQ(SnapRecordsDecomposed() - before, 1) << "the set was not brought up to date from the record added";
-      // Beside the point, within the record's box.
-      Snapped r{99999, a.point.X - 0.4, a.point.Y - 0.3};
-      SnapToDrawing(MainSession, r.X, r.Y, r.Best, r.X, r.Y);
+      const Snapped r = ClickBeside(a.point);
       EXPECT_EQ(r.X, a.point.X);
       EXPECT_EQ(r.Y, a.point.Y);
     }

@@ -578,8 +578,8 @@ TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
 
 // The records changed since a change count, as the store tells them to a
 // reader that keeps what it made of them: every record written, added or
-// cut off since lies in the range told; after a reload, a replace or too
-// many writes the store says it cannot tell.
+// cut off since lies in the range told; after a reload or a replace the
+// store says it cannot tell.
 TEST(RecordStore, TellsTheRecordsChangedSinceAChangeCount) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
@@ -606,7 +606,7 @@ TEST(RecordStore, TellsTheRecordsChangedSinceAChangeCount) {
       {"replaced", [&] { const std::vector<std::uint8_t> b = Filled(0x42, 3); store.ReplaceContent(b.data(), b.size()); },
        false, 0, 0},
       {"many writes", [&] { for (int i = 0; i < 100; ++i) store.WriteRecord(2, Punch(static_cast<float>(i))); },
-       false, 0, 0},
+       true, 2, 3},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -695,6 +695,79 @@ TEST(RecordStore, TellsTheWritesSinceAChangeCountWithOrWithoutTheMarkings) {
   const unsigned long now = store.Changes();
   store.Reload();
   EXPECT_FALSE(store.WritesSince(now, writes, /*marks=*/false));
+}
+
+namespace {
+
+// Opens `store` on a new work file in `folder` holding `count` punches,
+// from record 1; gives them.
+std::vector<core::EntityRecord> OpenWithPunches(RecordStore& store, const testsupport::TempFolder& folder, int count) {
+  std::vector<core::EntityRecord> records;
+  EXPECT_TRUE(store.Open(folder.path().string() + "/w.drw", kLength));
+  for (int k = 0; k < count; ++k) records.push_back(Punch(static_cast<float>(k)));
+  EXPECT_TRUE(store.WriteRecords(1, records));
+  return records;
+}
+
+}  // namespace
+
+// More writes than the store keeps apart, each of one record here and
+// there (as a mirror of the marked records in place makes them): a reader
+// from any count before or among them is told every record written since,
+// in spans that hold no record far from those written.
+TEST(RecordStore, TellsTheRecordsOfManyWritesSinceAnyCountAmongThem) {
+  testsupport::TempFolder folder;
+  RecordStore store;
+  OpenWithPunches(store, folder, 3000);
+  // Three groups of records written one at a time, far apart.
+  std::vector<long> written;
+  for (const long from : {100L, 1400L, 2800L})
+    for (long n = from; n < from + 150; n += 3) written.push_back(n);
+  std::vector<unsigned long> counts;
+  for (const long n : written) {
+    counts.push_back(store.Changes());
+    ASSERT_TRUE(store.WriteRecord(n, Punch(-static_cast<float>(n))));
+  }
+  ASSERT_GT(written.size(), 64u);
+  for (std::size_t k = 0; k < written.size(); k += 17) {
+    SCOPED_TRACE("since the write of record " + std::to_string(written[k]));
+    std::vector<std::pair<long, long>> writes;
+    ASSERT_TRUE(store.WritesSince(counts[k], writes));
+    for (std::size_t j = k; j < written.size(); ++j) {
+      const long n = written[j];
+      EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [n](const auto& w) { return w.first <= n && n < w.second; }))
+          << "record " << n << " is not told";
+    }
+    // No span reaches from one group to another.
+    for (const auto& [first, end] : writes) EXPECT_LE(end - first, 150) << first << " .. " << end;
+  }
+}
+
+// A write over records the file holds tells only the records whose bytes
+// it changed.
+TEST(RecordStore, AWriteOverRecordsTellsOnlyThoseItChanged) {
+  testsupport::TempFolder folder;
+  RecordStore store;
+  std::vector<core::EntityRecord> records = OpenWithPunches(store, folder, 40);
+  const struct {
+    const char* what;
+    std::vector<long> changed;  // the records given other bytes
+    long first, end;            // the range told
+  } cases[] = {
+      {"one in the middle", {20}, 20, 21},
+      {"two apart", {5, 30}, 5, 31},
+      {"the first and the last", {2, 40}, 2, 41},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const long n : c.changed) records[static_cast<std::size_t>(n - 1)].Points[4].X += 1;
+    const unsigned long before = store.Changes();
+    ASSERT_TRUE(store.WriteRecords(2, std::vector<core::EntityRecord>(records.begin() + 1, records.end())));
+    long first = 0, end = 0;
+    ASSERT_TRUE(store.ChangedSince(before, first, end));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(end, c.end);
+  }
 }
 
 // The records the grid of the kept boxes finds near a view, kept up with
