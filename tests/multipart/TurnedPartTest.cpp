@@ -10,6 +10,7 @@
 #include "CanvasSession.h"
 #include "Session.h"
 #include "TestSupport.h"
+#include "ToolLibraries.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
@@ -94,40 +95,27 @@ class TurnedPartTest : public ::testing::Test {
 
   std::string PartPath(const std::string& name) const { return session.Dir() + "Jobs/Demo/JOBS/" + name + ".drw"; }
 
-  // The library of "G" holding the single-D tool at these angles of station 1.
-  static void WriteSingleDLibrary(const std::vector<float>& angles) {
+  // The library of `letter` holding the one tool `name` (sizes a x b) at
+  // `angles` of fixed station `station`, one slot an angle.
+  static void WriteToolLibrary(const char* letter, const char* name, float a, float b, std::int16_t station,
+                               const std::vector<float>& angles) {
     ToolRecord t;
-    t.Letter = "G";
-    t.ToolName = "SD 20";
-    t.Sizes[1] = 20;
-    t.Sizes[2] = 15;
+    t.Letter = letter;
+    t.ToolName = name;
+    t.Sizes[1] = a;
+    t.Sizes[2] = b;
     for (int k = 1; k <= 6; ++k) t.Angles[k] = -1;
     for (std::size_t k = 0; k < angles.size(); ++k) {
-      t.Slots[static_cast<int>(k) + 1] = {1, 10};
+      t.Slots[static_cast<int>(k) + 1] = {station, 10};
       t.Angles[static_cast<int>(k) + 1] = angles[k];
     }
-    platform::DeleteFile(Material.ToolLibraryPrefix + "G");
-    platform::RecordFile file;
-    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "G", kToolRecordBytes));
-    file.Put(1, ToolRecordToBytes(t));
+    testsupport::WriteToolLibrary(letter, {t});
   }
-
+  // The library of "G" holding the single-D tool at these angles of station 1.
+  static void WriteSingleDLibrary(const std::vector<float>& angles) { WriteToolLibrary("G", "SD 20", 20, 15, 1, angles); }
   // The library of "D" holding the rectangle tool "RECT 20X5" (20 x 5) at
   // 0 of station 2 only.
-  static void WriteRectangleLibrary() {
-    ToolRecord rect;
-    rect.Letter = "D";
-    rect.ToolName = "RECT 20X5";
-    rect.Sizes[1] = 20;
-    rect.Sizes[2] = 5;
-    for (int k = 1; k <= 6; ++k) rect.Angles[k] = -1;
-    rect.Slots[1] = {2, 10};
-    rect.Angles[1] = 0;
-    platform::DeleteFile(Material.ToolLibraryPrefix + "D");
-    platform::RecordFile file;
-    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "D", kToolRecordBytes));
-    file.Put(1, ToolRecordToBytes(rect));
-  }
+  static void WriteRectangleLibrary() { WriteToolLibrary("D", "RECT 20X5", 20, 5, 2, {0}); }
 
   platform::Form& Form() { return MultiPartForm(); }
   platform::OptionButton& Swap(int i) { return *Form().Get<platform::OptionButton>("SwapOption", i); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "ToolLibraries.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
@@ -107,10 +108,7 @@ class ToolingFixture : public ::testing::Test {
 
   // The library file of a letter holding exactly these tools.
   void WriteLibrary(const std::string& letter, const std::vector<ToolRecord>& tools) {
-    platform::DeleteFile(Material.ToolLibraryPrefix + letter);
-    platform::RecordFile file;
-    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + letter, kToolRecordBytes));
-    for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));
+    testsupport::WriteToolLibrary(letter, tools);
   }
 
   // Turret positions 1 to count, position i on station `stations[i - 1]`,
