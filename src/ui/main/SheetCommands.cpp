@@ -13,6 +13,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "edit/Transform.h"
 #include "ui/main/Cam.h"
 #include "tooling/ToolAngles.h"
 #include "tooling/ToolingCommands.h"
@@ -64,133 +65,6 @@ bool TurnsAngle(const core::EntityRecord& r) {
     case core::TypeMultiPart: case core::TypeMultiPartCopy:
       return r.IntParams[1] * r.IntParams[2] == 1;
     default: return false;
-  }
-}
-
-double MirrorAngle(double a, int axis) { return core::NormaliseAngle(axis == 1 ? 180.0 - a : 360.0 - a); }
-
-// Auto: the index angle mirrors. Fixed: a shape's or a profile's tool
-// stays only where it fits the entity's new angle. Mirrored: a punch's or a
-// pattern's tool, whose angle is its own, takes its mirrored angle where a
-// station holds it so.
-enum class ToolClass { None, Auto, Fixed, Mirrored };
-
-ToolClass ClassOf(const core::EntityRecord& r) {
-  ToolClass fixed = ToolClass::None;
-  switch (r.Type) {
-    case core::TypeLineProfile: case core::TypeSingleD: case core::TypeDoubleD: case core::TypeObround:
-    case core::TypeRadRect: case core::TypeRectangle:
-      fixed = ToolClass::Fixed;
-      break;
-    case core::TypePunch: case core::TypeLinePattern: case core::TypeGridPattern: case core::TypeArcPattern:
-      fixed = ToolClass::Mirrored;
-      break;
-    case core::TypeArcProfile: case core::TypeCircle:
-      break;
-    default: return ToolClass::None;
-  }
-  if (core::IsAutoIndexType(r.Tool.StationType) != 0) return ToolClass::Auto;
-  // A punch's or a pattern's block on no punch station (an associative
-  // tooling) has no tool angle of a station to mirror.
-  const bool station = r.Tool.Tooled != 0 && r.Tool.StationType >= 10 && r.Tool.StationType < 100;
-  if (fixed == ToolClass::Mirrored && !station) return ToolClass::None;
-  return fixed;
-}
-
-// The block after the flip, so that it punches its hole mirrored (the
-// letters' table, tooling/ToolAngles.h); a tool that cannot follow is taken
-// off. A shape's or a profile's fixed tool keeps its angle, where that
-// angle punches the mirrored hole; a punch's or a pattern's takes the
-// mirrored angle where its station holds it so.
-void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1) {
-  const bool axisX = axis == 1, axisY = axis != 1;
-  bool kept = true;
-  if (cls == ToolClass::Auto) {
-    kept = MirrorIndexedTool(tool, axisX, axisY);
-  } else if (tool.Letter == "A" || tool.Letter == "P" || tool.Tooled == 0) {
-    return;
-  } else if (cls == ToolClass::Fixed) {
-    kept = FixedToolSurvivesMirror(tool, axisX, axisY, a0, a1);
-  } else if (cls == ToolClass::Mirrored) {
-    kept = MirrorFixedTool(tool, axisX, axisY);
-  }
-  if (!kept) core::ClearToolingBlock(tool);
-}
-
-// Mirrors one record.
-void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY) {
-  const double a0 = r.Params[10];
-  for (auto& p : r.Points) {
-    if (axis == 1)
-      p.X = static_cast<float>((halfX - p.X) + halfX);
-    else
-      p.Y = static_cast<float>((halfY - p.Y) + halfY);
-  }
-  const auto mirror = [&] { r.Params[10] = static_cast<float>(MirrorAngle(r.Params[10], axis)); };
-  switch (r.Type) {
-    case core::TypeMove: case core::TypeCircle: case core::TypeDoubleD: case core::TypeObround:
-    case core::TypeLinePattern:
-      mirror();
-      break;
-    case core::TypeLineProfile:
-      mirror();
-      r.CompSide = static_cast<std::int16_t>(-r.CompSide);
-      break;
-    case core::TypeArcProfile: case core::TypeArcPattern:
-      mirror();
-      r.Params[11] = -r.Params[11];
-      r.Params[12] = -r.Params[12];
-      r.Params[14] = -r.Params[14];
-      break;
-    case core::TypeSingleD:
-      r.Params[10] = static_cast<float>(MirrorToolAngle(r.Params[10], static_cast<std::int16_t>(axis == 1 ? 1 : 2)));
-      break;
-    case core::TypeRadRect: case core::TypeRectangle:
-      mirror();
-      r.Params[2] = -r.Params[2];
-      break;
-    case core::TypeGridPattern:
-      mirror();
-      r.Params[4] = -r.Params[4];
-      break;
-    default: break;
-  }
-  const double a1 = core::NormaliseAngle(r.Params[10]);
-  ToolClass cls = ClassOf(r);
-  if ((r.Type == core::TypeRadRect || r.Type == core::TypeRectangle) && r.Pierce.Tooled != 0) {
-    if (core::IsAutoIndexType(r.Pierce.StationType) != 0) {
-      FlipTool(r.Pierce, ToolClass::Auto, axis, a0, a1);
-    } else {
-      FlipTool(r.Pierce, ToolClass::Fixed, axis, a0, a1);
-      cls = ToolClass::Fixed;
-    }
-  }
-  FlipTool(r.Tool, cls, axis, a0, a1);
-  if (r.Tool.Letter == "P") {
-    if (r.Type == core::TypeSingleD || r.Type == core::TypeDoubleD) {
-      const bool single = r.Type == core::TypeSingleD;
-      if (r.CompSide > 0) {
-        r.LeadIn.Angle = r.LeadOut.Angle = static_cast<float>(core::NormaliseAngle(r.Params[10] + (single ? 45 : 315)));
-      } else {
-        for (core::LeadBlock* lead : {&r.LeadIn, &r.LeadOut})
-          if (lead->Length > r.Params[1]) lead->Length = r.Params[1];
-        r.LeadIn.Angle = r.LeadOut.Angle = static_cast<float>(core::NormaliseAngle(r.Params[10] + (single ? 225 : 135)));
-      }
-    } else {
-      for (core::LeadBlock* lead : {&r.LeadIn, &r.LeadOut}) {
-        if (std::abs(lead->Kind) == 1)
-          lead->Angle = static_cast<float>(axis == 1 ? 180.0 - lead->Angle : 360.0 - lead->Angle);
-        else if (std::abs(lead->Kind) > 1)
-          lead->Kind = static_cast<std::int16_t>(-lead->Kind);
-      }
-    }
-    r.LeadIn.Angle = static_cast<float>(core::NormaliseAngle(r.LeadIn.Angle));
-    r.LeadOut.Angle = static_cast<float>(core::NormaliseAngle(r.LeadOut.Angle));
-  }
-  if (r.Type == core::TypeCustomShape) {
-    r.Params[10] = 0;
-    r.Tool.ToolAngle = r.Tool.IndexAngle = 0;
-    r.Pierce.ToolAngle = r.Pierce.IndexAngle = 0;
   }
 }
 
@@ -339,9 +213,9 @@ void FlipSheetItemClick(int index) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     const core::EntityRecord before = r;
-    FlipRecord(r, index, halfX, halfY);
+    // The sheet's flip is every record's mirror about its middle.
+    MirrorRecord(r, index == 1, halfX, index == 2, halfY);
     removed.Count(before, r);
-    core::UpdateEntity(r);
     WriteMainRecord(n, r);
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
   }

@@ -3,6 +3,7 @@
 #include "CamFixture.h"
 #include "CanvasSession.h"
 #include "NoRoomForTheChange.h"
+#include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
@@ -330,6 +331,36 @@ TEST_F(SheetCommands, FlipGivesAFixedPunchToolItsMirroredAngleOrTellsItsRemoval)
                 std::vector<std::string>{"Tooling Removed From 1 Entity !\n\nThese Tools Cannot Take The Mirrored "
                                          "Angle :\nD Rect 30x10 (1)"});
     }
+  }
+}
+
+// A rectangle whose two tools do not both follow a flip would be left
+// half cut by the one kept: it loses both, and both are told. Its first
+// tool on an auto-index station at 45 (the rectangle's angle) does not
+// punch the rectangle flipped (135 or 315) when its fixed second tool
+// makes both keep their angles; the second tool, at 0, would.
+TEST_F(SheetCommands, AFlippedRectangleKeepsBothOfItsToolsOrNeither) {
+  WriteLibrary("D", {{"Rect 20x10", {{1, 0}}}, {"Rect 30x10", {{2, 45}}}}, 20, 10);
+  for (const int axis : {1, 2}) {
+    SCOPED_TRACE(axis == 1 ? "in X" : "in Y");
+    MainSession.RecordCount = punch;
+    core::EntityRecord r = canvastest::PunchPatternOrRectangle(core::TypeRectangle, 400, 300, camtest::Punch(400, 300));
+    r.Tool = FixedTool("D", "Rect 30x10", 30, 10, 2, 0);
+    r.Tool.StationType = 20;
+    r.Tool.IndexAngle = 45;
+    r.Pierce = FixedTool("D", "Rect 20x10", 20, 10, 1, 0);
+    core::UpdateEntity(r);
+    ASSERT_NE(r.Pierce.Tooled, 0);
+    const std::int32_t n = Add(r);
+    dialogs.messages.clear();
+    ASSERT_TRUE(Choose("FlipSheetItem", axis));
+    const core::EntityRecord flipped = Record(n);
+    EXPECT_EQ(flipped.Params[10], axis == 1 ? 135.0f : 315.0f);
+    EXPECT_EQ(flipped.Tool.Tooled, 0);
+    EXPECT_EQ(flipped.Pierce.Tooled, 0);
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Tooling Removed From 1 Entity !\n\nThese Tools Cannot Take The Mirrored "
+                                       "Angle :\nD Rect 30x10 (1)\nD Rect 20x10 (1)"});
   }
 }
 
