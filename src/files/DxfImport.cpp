@@ -109,6 +109,8 @@ std::string ImportNotesText(const DxfReadNotes& notes, const ImportFit& fit, boo
                 " Entities Of The Paper Space (A Layout, Not The Part) Were Left Out !"),
       CountText(notes.TiltedInserts, " Block Inserted Out Of The Drawing's Plane Was Left Out !",
                 " Blocks Inserted Out Of The Drawing's Plane Were Left Out !"),
+      CountText(notes.ClosedArcs, " Arc Of More Than 359 Degrees Was Taken As A Whole Circle !",
+                " Arcs Of More Than 359 Degrees Were Taken As Whole Circles !"),
       BeyondSheetText(fit), nothing ? kNothingImported : ""};
   std::string text;
   for (const std::string& line : lines) {

@@ -537,6 +537,7 @@ enum : std::uint8_t {
   kKept = 1,
   kCountsBend = 2,  // a bend line that takes the next bend number
   kBeyond = 4,      // dropped: a value lay beyond what the record holds
+  kClosed = 8,      // an arc of more than 359 degrees, kept as a whole circle
 };
 
 // Completes a converted record (derived data), unless one of its numbers
@@ -609,6 +610,7 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
   PlacePoint(place, cx, cy, mirrored);
   radius = core::RoundTo(radius * place.Size(), 4);
   double sweep = 360.0;
+  bool closed = false;
   if (!circle) {
     start = core::NormaliseAngle(start);
     end = core::NormaliseAngle(end);
@@ -623,6 +625,9 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
     if (place.Mirrors()) sweep = -sweep;
     start = place.ArcAngle(start);
     if (std::fabs(sweep) > 359.0) {
+      // Short of a whole turn, that is a change of what the file holds,
+      // and it is told.
+      if (std::fabs(sweep) < 360.0) closed = true;
       start = 0.0;
       sweep = 360.0;
     } else {
@@ -656,7 +661,8 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
   // A centre at the end of the float range can put a point past it.
   const std::uint8_t how = Complete(r);
   if (how != kKept) return how;
-  return AllFinite(r) ? kKept : kBeyond;
+  if (!AllFinite(r)) return kBeyond;
+  return closed ? static_cast<std::uint8_t>(kKept | kClosed) : kKept;
 }
 
 // A POINT, LINE, ARC or CIRCLE as read, converted later, each into the
@@ -1265,6 +1271,7 @@ class Reader {
         continue;
       }
       if ((how & kCountsBend) != 0) records_[i].TypeOption = static_cast<std::int16_t>(++bendCount_);
+      if ((how & kClosed) != 0) ++closedArcs_;
       if (kept != i) records_[kept] = records_[i];
       ++kept;
     }
@@ -1722,6 +1729,7 @@ class Reader {
   std::vector<DxfKindCount> BeyondRange() const { return beyond_.Sorted(); }
   std::uint64_t PaperSpace() const { return paperSpace_; }
   std::uint64_t TiltedInserts() const { return tiltedInserts_; }
+  std::uint64_t ClosedArcs() const { return closedArcs_; }
 
  private:
   std::string_view text_;
@@ -1745,6 +1753,7 @@ class Reader {
   bool arcsLeftOut_ = false;
   std::uint64_t paperSpace_ = 0;     // entities of paper space left out
   std::uint64_t tiltedInserts_ = 0;  // INSERTs out of the part's plane left out
+  std::uint64_t closedArcs_ = 0;     // arcs of more than 359 degrees kept as whole circles
   KindTally leftOut_;
   KindTally beyond_;
 };
@@ -1823,6 +1832,7 @@ DxfReadResult ReadInto(std::string_view text, double unitFactor, Records& record
     notes->BeyondRange = reader.BeyondRange();
     notes->PaperSpace = reader.PaperSpace();
     notes->TiltedInserts = reader.TiltedInserts();
+    notes->ClosedArcs = reader.ClosedArcs();
   }
   return DxfReadResult::Complete;
 }

@@ -77,6 +77,9 @@ struct DxfReadNotes {
   // INSERTs whose extrusion does not run along Z: their blocks lie out of
   // the part's plane.
   std::uint64_t TiltedInserts = 0;
+  // ARCs whose sweep is more than 359 degrees but short of 360, kept as
+  // whole circles. An ARC of a block counts once an INSERT.
+  std::uint64_t ClosedArcs = 0;
 };
 
 // The records one import produces at most, and the block entries it makes

@@ -563,6 +563,12 @@ std::vector<std::string> Entity(const std::string& name, int times = 1) {
   return out;
 }
 
+// An ARC at (x, y) of radius r from `start` to `end` degrees.
+std::vector<std::string> ArcEntity(const std::string& x, const std::string& y, const std::string& r,
+                                   const std::string& start, const std::string& end) {
+  return {"  0", "ARC", "  8", "0", " 10", x, " 20", y, " 40", r, " 50", start, " 51", end};
+}
+
 }  // namespace
 
 TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
@@ -612,6 +618,16 @@ TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
                                     Line("0", "0", "10", "0")) +
             Eof()),
        "1 Block Inserted Out Of The Drawing's Plane Was Left Out !", 2},
+      // An ARC of more than 359 degrees becomes a whole circle, which is
+      // told; one whose ends meet (0 to 0) is one already.
+      {"nearly.dxf",
+       EntitiesFile(ArcEntity("50", "50", "20", "0", "359.5") + ArcEntity("150", "50", "20", "0", "0") +
+                    ArcEntity("250", "50", "20", "0", "90")),
+       "1 Arc Of More Than 359 Degrees Was Taken As A Whole Circle !", 4},
+      {"nearly-twice.dxf",
+       Join(Section("BLOCKS", Block("N", ArcEntity("0", "0", "20", "10", "9.2"))) +
+            Section("ENTITIES", Insert("N", "50", "50") + Insert("N", "150", "50")) + Eof()),
+       "2 Arcs Of More Than 359 Degrees Were Taken As Whole Circles !", 3},
       {"part.dxf", Part(), "", 8},
       {"large.dxf", EntitiesFile(Line("0", "0", "4000", "0") + Line("0", "0", "0", "16600")),
        "The Drawing Is 4000 x 16600, Larger Than The Machine's Largest Sheet (3000 x 1500) In X & Y: It Reaches "
