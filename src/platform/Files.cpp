@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -336,27 +337,50 @@ namespace {
 // priority beside two busy programs it took a second.
 //
 // Aside names have one form, which no user's file has:
-// ".~gone-<process id>-<8 hex digits>-<number>.tmp", the hex digits drawn
-// at random once a run, so that a name tells the run that made it even
-// when a process id comes round again (or two machines share a folder).
-// Only names of exactly that form are ever removed by a sweep; in a folder
-// other than the program's work folders only those this run made, and in
-// the work folders (at the start) those of runs no longer going too.
+// ".~gone-<process id>-<8 hex digits>-<number>.tmp", the hex digits made
+// once a run: the first four tell the machine (from its name and its
+// machine id), the other four are drawn at random, so that a name tells
+// the run that made it even when a process id comes round again. Only
+// names of exactly that form are ever removed by a sweep, and only those
+// of runs of this machine that no longer go: a process id tells nothing of
+// a run of another machine sharing the folder (a job or library folder on
+// a server), whose files, made aside while it writes, are its own until
+// its own sweep.
 
 constexpr const char kAsidePrefix[] = ".~gone-";
 constexpr const char kAsideSuffix[] = ".tmp";
 constexpr std::size_t kAsideRandomDigits = 8;
+constexpr std::size_t kAsideMachineDigits = 4;
 
-// The random part of this run's aside names.
+// This machine's part of the aside marks: a hash of its host name and its
+// machine id, 16 bits.
+unsigned long MachineTag() {
+  std::string id;
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) id = host;
+  std::ifstream machineId("/etc/machine-id");
+  std::string line;
+  if (machineId && std::getline(machineId, line)) id += "/" + line;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : id) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (hash ^ (hash >> 16)) & 0xffffUL;
+}
+
+// The mark of this run's aside names.
 const std::string& RunMark() {
   static const std::string mark = [] {
     std::random_device device;
-    const unsigned long value = (static_cast<unsigned long>(device()) ^ (static_cast<unsigned long>(::getpid()) << 7)) & 0xffffffffUL;
+    const unsigned long random = (static_cast<unsigned long>(device()) ^ (static_cast<unsigned long>(::getpid()) << 7)) & 0xffffUL;
     char text[16];
-    std::snprintf(text, sizeof text, "%08lx", value);
+    std::snprintf(text, sizeof text, "%04lx%04lx", MachineTag(), random);
     return std::string(text);
   }();
   return mark;
+}
+
+// True when an aside name's mark is of a run of this machine.
+bool OfThisMachine(const std::string& mark) {
+  return mark.compare(0, kAsideMachineDigits, RunMark(), 0, kAsideMachineDigits) == 0;
 }
 
 // The parts of an aside name; false for any other name.
@@ -461,10 +485,10 @@ bool IsAsideName(const std::string& name) {
 
 bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
-// Removes the files a run that no longer goes left under aside names in a
-// work folder of the program's own (a kill between the rename aside and
-// the removal). This run's own are queued or in use already; those of a
-// run still going are its own.
+// Removes the files a run of this machine that no longer goes left under
+// aside names in a folder (a kill between the rename aside and the
+// removal). This run's own are queued or in use already; those of a run
+// still going, or of another machine's run, are their own.
 void SweepFolder(const std::string& folder) {
   std::error_code ec;
   const long self = static_cast<long>(::getpid());
@@ -472,7 +496,7 @@ void SweepFolder(const std::string& folder) {
     const std::string name = it->path().filename().string();
     long owner = 0;
     std::string mark;
-    if (!ParseAsideName(name, owner, mark)) continue;
+    if (!ParseAsideName(name, owner, mark) || !OfThisMachine(mark)) continue;
     const bool ours = owner == self && mark == RunMark();
     if (!ours && (owner == self || !ProcessRuns(owner))) ::unlink(it->path().c_str());
   }

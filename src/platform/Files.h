@@ -54,16 +54,17 @@ bool ExchangeFiles(const std::string& a, const std::string& b);
 // one of them afterwards is another file.
 void WaitForReplacedFilesFreed();
 // Removes, after the call, the files set aside in a folder that a process
-// no longer running left there (a kill between the rename aside and the
-// removal, or between a file's writing and its rename into place): for the
-// start-up, on the program's work folders alone. Only names of the aside
+// of this machine no longer running left there (a kill between the rename
+// aside and the removal, or between a file's writing and its rename into
+// place): for the start-up, on the program's work folders alone. Only names of the aside
 // form are touched; another folder is swept only under its journal's lock
 // (RemoveLeftAsideFiles).
 void ClearSetAsideFiles(const std::string& folder);
 // True for an aside name, the one form of the names of files set aside for
 // removal or written before they are renamed into place
-// (".~gone-<process id>-<8 hex digits>-<number>.tmp"), which ListFiles
-// never lists. No other name is one: a user's "~gone-5" is a user's file.
+// (".~gone-<process id>-<8 hex digits>-<number>.tmp", the first four hex
+// digits telling the machine), which ListFiles never lists. No other name
+// is one: a user's "~gone-5" is a user's file.
 bool IsSetAsideName(const std::string& name);
 // A new aside name in the folder of the host path `path`, for a file
 // written there before it is renamed into place: of this run alone (its
@@ -102,11 +103,13 @@ bool DeleteOwnFile(const std::string& path);
 // user's file whose name differs in case alone. False when it cannot.
 bool MakeOwnFile(const std::string& path);
 // Removes at once (on the calling thread) the files of a folder under
-// aside names that runs no longer going left there, as the start's sweep
-// of a work folder does: for a folder whose journal's lock the caller
-// holds (a job, library or machine folder), where a kill between a rename
-// aside and the removal leaves a whole old file under a name no listing
-// shows.
+// aside names that runs of this machine no longer going left there, as the
+// start's sweep of a work folder does: for a folder whose journal's lock
+// the caller holds (a job, library or machine folder), where a kill
+// between a rename aside and the removal leaves a whole old file under a
+// name no listing shows. The names of another machine's runs stay: that
+// machine may be writing them (a journal's lock is the drawing's, not the
+// folder's), and only its own sweep can tell a run of its own gone.
 void RemoveLeftAsideFiles(const std::string& folder);
 long long FileSize(const std::string& path); // -1 when missing
 

@@ -12,6 +12,7 @@
 
 #include "DurableSteps.h"
 #include "FailKthWrite.h"
+#include "AsideNames.h"
 #include "TestSupport.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
@@ -159,18 +160,22 @@ TEST(DurableWrite, AFailedSyncLeavesTheOldFile) {
 }
 
 // Only names of the one aside form are the program's: the sweep of a work
-// folder removes those a run no longer going left, and keeps every other
-// name, a user's "~gone-5" among them, and those of a run still going.
-// No other folder is swept: a removal in a job folder leaves what is there.
+// folder removes those a run of this machine no longer going left, and
+// keeps every other name, a user's "~gone-5" among them, those of a run
+// still going and those of another machine's run. No other folder is
+// swept: a removal in a job folder leaves what is there.
 TEST(DurableWrite, TheSweepKeepsEveryNameNotOfTheAsideForm) {
   // 999999 stands for a process id no process has.
+  const std::string gone = testsupport::AsideName(999999, "cafe", 3), goneToo = testsupport::AsideName(999999, "abcd", 12),
+                    going = testsupport::AsideName(1, "cafe", 3), elsewhere = testsupport::AsideName(999999, "cafe", 3, true);
   const struct Case {
-    const char* name;
+    std::string name;
     bool removed;
   } cases[] = {
-      {".~gone-999999-0badcafe-3.tmp", true},
-      {".~gone-999999-0123abcd-12.tmp", true},
-      {".~gone-1-0badcafe-3.tmp", false},  // a run still going (process 1)
+      {gone, true},
+      {goneToo, true},
+      {going, false},  // a run still going (process 1)
+      {elsewhere, false},  // a run of another machine
       {"~gone-5", false},
       {"~gone--5", false},
       {"~gone- 999998", false},
@@ -197,7 +202,7 @@ TEST(DurableWrite, TheSweepKeepsEveryNameNotOfTheAsideForm) {
   WaitForReplacedFilesFreed();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsSetAsideName(c.name), c.removed || std::string(c.name) == ".~gone-1-0badcafe-3.tmp");
+    EXPECT_EQ(IsSetAsideName(c.name), c.removed || c.name == going || c.name == elsewhere);
     EXPECT_EQ(std::filesystem::exists(work.path() / c.name), !c.removed);
     EXPECT_TRUE(std::filesystem::exists(job.path() / c.name));
   }

@@ -15,6 +15,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "AsideNames.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 
@@ -139,8 +140,10 @@ TEST(OwnNames, AnOwnNameIsRemovedOrMadeAsWrittenAndAUsersFileOfAnotherCaseStays)
   EXPECT_TRUE(fs::is_directory(tmp.path() / "Folder.tmp"));
 }
 
-// The aside names a killed run left in a folder go with the next journal
-// of that folder; those of this run and of runs still going, and every
+// The aside names a killed run of this machine left in a folder go with
+// the next journal of that folder; those of this run, of runs still going
+// and of another machine's runs (a folder two machines share: a process id
+// tells nothing of a run there, which may be writing the file), and every
 // other name, stay.
 TEST(OwnNames, TheAsideNamesOfRunsNoLongerGoingAreRemovedFromAFolder) {
   TempFolder tmp;
@@ -149,15 +152,16 @@ TEST(OwnNames, TheAsideNamesOfRunsNoLongerGoingAreRemovedFromAFolder) {
   ASSERT_GT(child, 0);
   int status = 0;
   ::waitpid(child, &status, 0);
-  const std::string gone = ".~gone-" + std::to_string(child) + "-0123abcd-7.tmp";
-  const std::string going = ".~gone-" + std::to_string(::getppid()) + "-0123abcd-7.tmp";
   const std::string own = platform::NewAsideName(tmp.file("x"));
   const std::string ownName = fs::path(own).filename().string();
-  for (const std::string& name : {gone, going, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
+  const std::string gone = testsupport::AsideName(child, "abcd", 7);
+  const std::string going = testsupport::AsideName(::getppid(), "abcd", 7);
+  const std::string elsewhere = testsupport::AsideName(child, "abcd", 7, true);
+  for (const std::string& name : {gone, going, elsewhere, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
     testsupport::WriteTextFile(tmp.path() / name, "bytes");
   platform::RemoveLeftAsideFiles(tmp.path().string());
   EXPECT_FALSE(fs::exists(tmp.path() / gone));
-  for (const std::string& name : {going, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
+  for (const std::string& name : {going, elsewhere, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
     EXPECT_TRUE(fs::exists(tmp.path() / name)) << name;
 }
 

@@ -9,6 +9,7 @@
 
 #include "KillChild.h"
 #include "ProgramFolder.h"
+#include "AsideNames.h"
 #include "TestSupport.h"
 #include "ReadOnlyFile.h"
 #include "core/Bytes.h"
@@ -515,7 +516,7 @@ TEST(Startup, ATakeOverJournalIsHandedOnBeforeTheRecoveryAndWhileItStandsItsFile
   EXPECT_FALSE(markerWritten);
 
   // A run killed during a take-over whose journal the link leaves standing.
-  const std::string name = ".~gone-" + std::to_string(EndedProcess()) + "-0badcafe-1.tmp";
+  const std::string name = testsupport::AsideName(EndedProcess(), "cafe", 1);
   const std::string prog = platform::ResolvePath(s.f.Prog()), undo = platform::ResolvePath(s.f.Prog() + "Undo");
   testsupport::WriteTextFile(prog + "/" + name, "the drawing before");
   testsupport::WriteTextFile(undo + "/" + name, "a removal cut short");
