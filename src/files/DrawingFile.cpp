@@ -224,9 +224,9 @@ bool IsJobFileName(const std::string& journal, const std::string& name) {
 }
 
 struct JournalEntry {
-  char Action;  // 'R', 'S', 'D' or 'P'
+  char Action;  // 'R', 'S', 'D', 'P' or 'L'
   std::string Name;  // of a file of the journal's folder, as it stands
-  std::string Aside;  // a put-back's: where the file lies
+  std::string Aside;  // a put-back's: where the file lies; a linked drawing's: the run part of its staged name
 };
 
 // True for the extension of a file a save drops when the work has none of
@@ -387,14 +387,17 @@ bool ReadDrawingJournal(const std::string& journal, const std::vector<std::strin
   int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'D') || line[1] != ' ') return false;
-    const std::string name = line.substr(2);
+    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'D' && line[0] != 'L') || line[1] != ' ') return false;
+    const std::string name = line[0] == 'L' ? drawing : line.substr(2);
+    // "L <run part>": the drawing, a symbolic link, replaced where it leads
+    // from the name beside that file of that run part.
+    if (line[0] == 'L' && platform::NameBeside(drawing, line.substr(2)).empty()) return false;
     if (!IsJobFileName(journal, name)) return false;
     if (line[0] == 'D' && !IsDroppedExtension(name.substr(JournalStem(journal).size() + 1))) return false;
     if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return SameName(e.Name, name); }))
       return false;
-    drawingsRenamed += line[0] == 'R' && name == drawing ? 1 : 0;
-    entries.push_back({line[0], name, {}});
+    drawingsRenamed += (line[0] == 'R' || line[0] == 'L') && name == drawing ? 1 : 0;
+    entries.push_back({line[0], name, line[0] == 'L' ? line.substr(2) : std::string()});
   }
   return drawingsRenamed == 1;
 }
@@ -436,10 +439,26 @@ std::vector<std::string> NamesOf(const std::vector<std::string>& lines, char act
 // when none stands) does not rename in, one a form: each deletes only
 // names of exactly the form its commit stages, as they stand.
 
+// True when a take-over journal stands in the folder `host` (a host path
+// ending in "/"): the files it names lie there under aside names.
+bool TakeOverStandsIn(const std::string& host) {
+  return platform::FileExists(host + workfiles::NameOf(workfiles::TakeOverJournalPath()));
+}
+
 // A drawing's: "<stem>.<drawing extension>.tmp", and a journal left half
-// written by a kill while it was written.
+// written by a kill while it was written. Where the drawing is a symbolic
+// link, the files staged for it beside the file it leads to by runs no
+// longer going, but for the one a standing journal names, and what such
+// runs left under aside names in that file's folder (a whole old drawing
+// whose removal a kill cut short), which no drawing's journal names.
 void ClearDrawingStaged(const std::string& journal, const std::vector<std::string>& lines) {
   const std::string folder = FolderPart(journal);
+  const platform::LinkedFile linked = platform::FollowLink(folder + JournalStem(journal) + ".drw");
+  if (linked.Is == platform::LinkedFile::Kind::File) {
+    const std::vector<std::string> run = NamesOf(lines, 'L');
+    platform::RemoveLeftNamesBeside(linked.Host, run.empty() ? std::string() : run.front());
+    if (!TakeOverStandsIn(FolderPart(linked.Host))) platform::RemoveLeftAsideFiles(FolderPart(linked.Host));
+  }
   const std::vector<std::string> kept = NamesOf(lines, 'R');
   for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*")) {
     if (SameName(name, NamePart(journal) + ".~new")) {
@@ -596,6 +615,17 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
       ok = platform::RenameFile(folder + it->Aside, folder + it->Name) && ok;
   for (const JournalEntry& entry : entries) {
     if (entry.Action == 'P') continue;
+    if (entry.Action == 'L') {
+      // The file the drawing's link leads to now, replaced by the one
+      // staged beside it while that is still there.
+      const platform::LinkedFile linked = platform::FollowLink(folder + entry.Name);
+      const std::string staged = linked.Host.empty() ? std::string() : platform::NameBeside(linked.Host, entry.Aside);
+      if (staged.empty() || !platform::FileExists(staged)) continue;
+      ok = platform::RenameFile(staged, linked.Host) && ok;
+      if (std::find(folders.begin(), folders.end(), FolderPart(linked.Host)) == folders.end())
+        folders.push_back(FolderPart(linked.Host));
+      continue;
+    }
     const auto [below, name] = SplitJournalName(entry.Name);
     if (!below.empty() && !RealFolderThere(folder, below)) continue;
     const std::string at = EntryFolder(folder, below);
@@ -648,7 +678,25 @@ JournalOutcome FileReplacement::FinishStandingJournal() {
 FileReplacement::~FileReplacement() { Abandon(); }
 
 std::string FileReplacement::Stage(const std::string& finalPath) {
-  staged_.push_back({finalPath + TableOf(form_).Staged, finalPath});
+  if (form_ == JournalForm::Drawing && finalPath == FolderPart(journal_) + JournalStem(journal_) + ".drw" &&
+      platform::IsSymbolicLink(finalPath)) {
+    // The drawing is a link: the file it leads to is replaced where it
+    // lies, from a name beside it, first of the set. A link that leads to
+    // no plain file is no drawing to replace: nothing is staged, and the
+    // commit fails.
+    const platform::LinkedFile linked = platform::FollowLink(finalPath);
+    if (linked.Is != platform::LinkedFile::Kind::File) {
+      broken_ = true;
+      return std::string();
+    }
+    Staged staged;
+    staged.Final = linked.Host;
+    staged.Temp = platform::NewNameBeside(linked.Host, staged.Run);
+    staged_.insert(staged_.begin(), staged);
+    platform::MakeOwnFile(staged.Temp);
+    return staged.Temp;
+  }
+  staged_.push_back({finalPath + TableOf(form_).Staged, finalPath, {}});
   platform::MakeOwnFile(staged_.back().Temp);
   return staged_.back().Temp;
 }
@@ -708,7 +756,7 @@ std::vector<std::string> FileReplacement::FinalPaths(const std::vector<std::stri
 }
 
 bool FileReplacement::Commit() {
-  if (!lock_.Held()) {
+  if (!lock_.Held() || broken_) {
     Abandon();
     return false;
   }
@@ -721,14 +769,18 @@ bool FileReplacement::Commit() {
   bool ok = true;
   // Every staged file's bytes are on the disk before the journal names it
   // or a rename puts it in place: a power cut after either finds it whole.
-  if (!SyncStaged()) {
+  // So are the names staged in another folder than the journal's (a custom
+  // shape's level folder, the folder a linked drawing leads to): the
+  // journal's writing syncs its own folder alone.
+  if (!SyncStaged() || !SyncStagedFoldersBesideJournal()) {
     Abandon();
     return false;
   }
   {
     std::vector<std::string> lines;
     for (const Staged& s : staged_)
-      lines.push_back(std::string(1, TableOf(form_).Renames) + " " + JournalName(journal_, form_, s.Final));
+      lines.push_back(s.Run.empty() ? std::string(1, TableOf(form_).Renames) + " " + JournalName(journal_, form_, s.Final)
+                                    : "L " + s.Run);
     for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, form_, path));
     lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
     // The journal stands whole under its name or not at all (it is written
@@ -737,23 +789,23 @@ bool FileReplacement::Commit() {
       Abandon();
       return false;
     }
-    // The writing synced the journal's folder, with the names staged there;
-    // the names staged in another folder (a custom shape's level folder)
-    // stand on the disk too before a rename counts on them.
-    if (!SyncStagedFoldersBesideJournal()) {
-      // Without them the set is not carried out: the journal goes first,
-      // so that no finish renames a part of it; if it cannot go, it stands
-      // with every staged file, for the finish to carry out whole.
-      if (platform::DeleteOwnFile(journal_)) Abandon();
-      staged_.clear();
-      removed_.clear();
-      kept_.clear();
-      return false;
-    }
   }
   // A replaced file's room (for a drawing, much of the commit's time) is
   // given back after the renames.
-  for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
+  for (const Staged& s : staged_) {
+    const bool renamed = platform::RenameFile(s.Temp, s.Final);
+    // The file a linked drawing leads to, renamed first, could not be
+    // replaced: nothing of the set is in place yet, and the journal is
+    // taken back (its removal on the disk before the staged files go), so
+    // the save changes nothing. A journal that cannot go stands, and the
+    // set is carried out from it.
+    if (!renamed && !s.Run.empty() && &s == &staged_.front() && platform::DeleteOwnFile(journal_)) {
+      (void)platform::SyncFolderOf(journal_);
+      Abandon();
+      return false;
+    }
+    ok = renamed && ok;
+  }
   for (const std::string& path : removals) ok = platform::DeleteOwnFile(path) && ok;
   // The renames stand on the disk before the journal goes (and before the
   // save says it is done). A journal whose renames failed, or whose folder
@@ -824,7 +876,7 @@ bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
   std::vector<std::string> lines;
   aside_.clear();
   for (const std::string& name : names) {
-    aside_.push_back({NamePart(platform::NewAsideName(host + name)), name});
+    aside_.push_back({NamePart(platform::NewAsideName(host + name)), name, {}});
     lines.push_back(PutBackLine(aside_.back().Temp, name));
   }
   lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
@@ -880,4 +932,5 @@ void FileReplacement::Abandon() {
   staged_.clear();
   removed_.clear();
   kept_.clear();
+  broken_ = false;
 }

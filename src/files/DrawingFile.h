@@ -88,8 +88,8 @@ enum class JournalOutcome {
 // journal and by the load) carries the rest out and gives the new set.
 // A drawing's journal lists only files of its own folder named by its stem
 // and a drawing extension ("Job.commit" the files "Job.drw", "Job.b01" ...),
-// so only those are staged under it; the other forms list what JournalForm
-// says.
+// so only those are staged under it, and, where "Job.drw" is a symbolic
+// link, the file it leads to; the other forms list what JournalForm says.
 //
 // What a journal may list. A drawing's: the job's own files by its stem
 // (see FinishFileReplacement). A stored tooling's, "Tooling.commit" in a
@@ -123,7 +123,13 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
   // What became of the journal an earlier commit left.
   JournalOutcome EarlierJournal() const { return earlier_; }
-  // The temporary name to write the successor of `finalPath` to.
+  // The temporary name to write the successor of `finalPath` to. A
+  // drawing's journal whose drawing (`<stem>.drw`) is a symbolic link
+  // replaces the file the link leads to where it lies, the link kept: it
+  // is staged beside that file (platform::NewNameBeside) and renamed over
+  // it first of the set; where it cannot be, the journal is taken back and
+  // the commit changes nothing. A link that leads to no plain file stages
+  // nothing (an empty name), and the commit fails.
   std::string Stage(const std::string& finalPath);
   // Stages a copy of `source` for `finalPath`; false when it cannot be
   // copied. A file at `finalPath` with the source's bytes already stays as
@@ -166,7 +172,9 @@ class FileReplacement {
   struct Staged {
     std::string Temp;
     std::string Final;
+    std::string Run;  // a linked drawing's: the run part of its name beside the file the link leads to
   };
+  bool broken_ = false;  // a linked drawing that leads to no plain file was staged: the commit fails
   std::vector<Staged> aside_;  // the take-over's: where each lies (a name), where it stood
   bool movedAside_ = false;    // the take-over's journal written by this replacement
   bool SyncStaged();  // every staged file's bytes to the disk
@@ -189,14 +197,18 @@ class FileReplacement {
 //
 // A journal is carried out only when it has the form a commit writes: it
 // is whole (its end line counts its lines), it renames the drawing in
-// ("R <stem>.drw", once), every line names a file of the journal's folder
+// ("R <stem>.drw", or, for a drawing that is a symbolic link, "L <run
+// part>": the file the link leads to now replaced by the one beside it of
+// that run part; once, never both), every line names a file of the journal's folder
 // by the journal's stem, as it stands (a stem differing in case alone is
 // another job's on a file system that tells case), and a drawing
 // extension, no name twice, and the files it removes are only those a save
 // drops (a bend file, the preview, the profile export); any other journal
 // is refused: nothing of it is done and it stays where it is. Then the
 // files staged for the stem that no standing journal names (a commit
-// killed before its journal stood) are deleted. A journal whose lock
+// killed before its journal stood) are deleted, those beside the file a
+// linked drawing leads to among them, with what runs no longer going left
+// in that file's folder under aside names. A journal whose lock
 // another copy of the program holds is left alone (Locked).
 // A journal of another form is read as that form says (JournalForm), and
 // the staged files cleared are that form's.

@@ -53,6 +53,41 @@ bool IsJobFolder(const std::string& jobFolder) {
   return platform::FolderExists(JobFolderOf(name));
 }
 
+// Why a drawing that is a symbolic link cannot be saved: the save replaces
+// the file the link leads to where it lies (the link kept), which must be
+// a plain file this user may write, in a folder that takes new files.
+// Empty when it can be, or when the drawing is no link.
+std::string LinkedDrawingRefusal(const std::string& path, const std::string& name) {
+  const platform::LinkedFile linked = platform::FollowLink(path);
+  const std::string title = "Linked Drawing Not Saved !\n\n";
+  const std::string leads = title + "\"" + name + "\" is a link to\n\n" + linked.Host + "\n\n";
+  switch (linked.Is) {
+    case platform::LinkedFile::Kind::NotALink:
+      return std::string();
+    case platform::LinkedFile::Kind::Loop:
+      return title + "\"" + name + "\" is a link whose links go round in a circle: nothing was saved.";
+    case platform::LinkedFile::Kind::Missing:
+      return leads + "which is not there: nothing was saved.";
+    case platform::LinkedFile::Kind::NotAFile:
+      return leads + "which is not a file (a folder, a device ...): nothing was saved.";
+    case platform::LinkedFile::Kind::File:
+      break;
+  }
+  const std::string folder = linked.Host.substr(0, std::max<std::size_t>(1, linked.Host.find_last_of('/')));
+  if (!platform::FolderTakesNewFiles(folder))
+    return "Folder Cannot Be Written !\n\n" + folder + "\n\ntakes no new file: nothing was saved.";
+  if (!platform::FileTakesWrites(linked.Host)) return leads + "which may not be written: nothing was saved.";
+  return std::string();
+}
+
+// True, with the user told why, when the drawing at `path` is a symbolic
+// link that a save cannot replace through: nothing is written.
+bool RefusedThroughLink(const std::string& path, const std::string& name, SaveFocus* focus) {
+  const std::string refused = LinkedDrawingRefusal(path, name);
+  if (!refused.empty()) Refuse(refused, SaveFocus::Name, focus);
+  return !refused.empty();
+}
+
 // "Drawing "name"", two line feeds and the overwrite question; true for Yes
 // or when there is no such drawing.
 bool MayOverwrite(const std::string& path, const std::string& name) {
@@ -365,14 +400,7 @@ SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, S
   }
   const std::string folder = JobFolderOf(jobFolder);
   const std::string jobPath = folder + name;
-  // A drawing that is a symbolic link to a file elsewhere is not saved over:
-  // the save's journal renames its files in within the job folder, which
-  // would put a file in the link's place and leave the file it leads to as
-  // it was. Nothing is written, and the user is told why.
-  if (platform::IsSymbolicLink(jobPath + ".drw")) {
-    Refuse("Drawing Is A Link To Another File: Save It Under Another Name !", SaveFocus::Name, focus);
-    return SaveResult::Refused;
-  }
+  if (RefusedThroughLink(jobPath + ".drw", name, focus)) return SaveResult::Refused;
   if (!MayOverwrite(jobPath + ".drw", name)) {
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;
@@ -400,6 +428,7 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     Refuse("Turned Part Needs A Name Of Its Own !", SaveFocus::Name, focus);
     return SaveResult::Refused;
   }
+  if (RefusedThroughLink(stem + ".drw", name, focus)) return SaveResult::Refused;
   if (!MayOverwrite(stem + ".drw", name)) {
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;

@@ -383,13 +383,9 @@ bool OfThisMachine(const std::string& mark) {
   return mark.compare(0, kAsideMachineDigits, RunMark(), 0, kAsideMachineDigits) == 0;
 }
 
-// The parts of an aside name; false for any other name.
-bool ParseAsideName(const std::string& name, long& pid, std::string& mark) {
-  constexpr std::size_t prefix = sizeof kAsidePrefix - 1, suffix = sizeof kAsideSuffix - 1;
-  if (name.size() <= prefix + suffix || name.compare(0, prefix, kAsidePrefix) != 0 ||
-      name.compare(name.size() - suffix, suffix, kAsideSuffix) != 0)
-    return false;
-  const std::string body = name.substr(prefix, name.size() - prefix - suffix);
+// The parts of a run part, "<process id>-<8 hex digits>-<number>"; false
+// for any other text.
+bool ParseRunPart(const std::string& body, long& pid, std::string& mark) {
   // <digits>-<8 hex>-<digits>, the numbers with no sign, blank or leading zero.
   const auto digits = [](const std::string& t) {
     return !t.empty() && t.size() <= 18 && t[0] != '0' &&
@@ -405,6 +401,15 @@ bool ParseAsideName(const std::string& name, long& pid, std::string& mark) {
   pid = std::stol(id);
   mark = random;
   return true;
+}
+
+// The parts of an aside name; false for any other name.
+bool ParseAsideName(const std::string& name, long& pid, std::string& mark) {
+  constexpr std::size_t prefix = sizeof kAsidePrefix - 1, suffix = sizeof kAsideSuffix - 1;
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kAsidePrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kAsideSuffix) != 0)
+    return false;
+  return ParseRunPart(name.substr(prefix, name.size() - prefix - suffix), pid, mark);
 }
 
 struct Removals {
@@ -485,20 +490,26 @@ bool IsAsideName(const std::string& name) {
 
 bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
+// A run part names a run of this machine that left its file behind:
+// another run that no longer goes, or an earlier run of this process id.
+// Of another machine's run a process id tells nothing: its files are its
+// own.
+bool RunGone(long owner, const std::string& mark) {
+  const long self = static_cast<long>(::getpid());
+  return OfThisMachine(mark) && (owner == self ? mark != RunMark() : !ProcessRuns(owner));
+}
+
 // Removes the files a run of this machine that no longer goes left under
 // aside names in a folder (a kill between the rename aside and the
 // removal). This run's own are queued or in use already; those of a run
 // still going, or of another machine's run, are their own.
 void SweepFolder(const std::string& folder) {
   std::error_code ec;
-  const long self = static_cast<long>(::getpid());
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     long owner = 0;
     std::string mark;
-    if (!ParseAsideName(name, owner, mark) || !OfThisMachine(mark)) continue;
-    const bool ours = owner == self && mark == RunMark();
-    if (!ours && (owner == self || !ProcessRuns(owner))) ::unlink(it->path().c_str());
+    if (ParseAsideName(name, owner, mark) && RunGone(owner, mark)) ::unlink(it->path().c_str());
   }
 }
 
@@ -588,10 +599,12 @@ std::string FolderOfHost(const std::string& host) {
 // Queues the removal of a file set aside.
 void QueueAside(const std::string& aside) { QueueRemoval(aside); }
 
-std::string AsideNameFor(const std::string& host) {
-  return FolderOfHost(host) + kAsidePrefix + std::to_string(::getpid()) + "-" + RunMark() + "-" +
-         std::to_string(RemovalState().Next.fetch_add(1) + 1) + kAsideSuffix;
+// A new run part of this run: its process id, its random part and a number.
+std::string NewRunPart() {
+  return std::to_string(::getpid()) + "-" + RunMark() + "-" + std::to_string(RemovalState().Next.fetch_add(1) + 1);
 }
+
+std::string AsideNameFor(const std::string& host) { return FolderOfHost(host) + kAsidePrefix + NewRunPart() + kAsideSuffix; }
 
 // Renames the file at `host` aside and queues its removal. False when it
 // could not be renamed (nothing changed).
@@ -850,6 +863,82 @@ void ClearSetAsideFiles(const std::string& folder) {
 std::string NewAsideName(const std::string& path) { return AsideNameFor(path); }
 
 bool IsSetAsideName(const std::string& name) { return IsAsideName(name); }
+
+LinkedFile FollowLink(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the system follows them
+  LinkedFile out;
+  std::string at = ResolvePath(path);
+  while (at.size() > 1 && at.back() == '/') at.pop_back();
+  struct stat st {};
+  if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return out;
+  for (int links = 0; S_ISLNK(st.st_mode); ++links) {
+    std::error_code ec;
+    const std::string to = fs::read_symlink(at, ec).string();
+    if (links == kMostLinks) {
+      out.Is = LinkedFile::Kind::Loop;
+      return out;
+    }
+    if (ec || to.empty()) {
+      out.Is = LinkedFile::Kind::Missing;
+      break;
+    }
+    at = to[0] == '/' ? to : FolderOfHost(at) + to;
+    if (::lstat(at.c_str(), &st) != 0) {
+      // A folder on the way that is a link round in a circle, or nothing.
+      out.Is = errno == ELOOP ? LinkedFile::Kind::Loop : LinkedFile::Kind::Missing;
+      break;
+    }
+  }
+  if (out.Is == LinkedFile::Kind::Loop) return out;
+  if (out.Is != LinkedFile::Kind::Missing)
+    out.Is = S_ISREG(st.st_mode) ? LinkedFile::Kind::File : LinkedFile::Kind::NotAFile;
+  // The folder as it really is (as far as it is there): a link on the way
+  // is no part of the place the file is replaced in.
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(FolderOfHost(at), ec);
+  out.Host = ec ? at : JoinPath(folder.string(), at.substr(at.find_last_of('/') + 1));
+  return out;
+}
+
+bool FileTakesWrites(const std::string& host) { return ::access(host.c_str(), W_OK) == 0; }
+
+namespace {
+
+constexpr const char kBesidePart[] = ".~save-";
+constexpr const char kBesideSuffix[] = ".tmp";
+
+}  // namespace
+
+std::string NewNameBeside(const std::string& host, std::string& run) {
+  run = NewRunPart();
+  return host + kBesidePart + run + kBesideSuffix;
+}
+
+std::string NameBeside(const std::string& host, const std::string& run) {
+  long owner = 0;
+  std::string mark;
+  return ParseRunPart(run, owner, mark) ? host + kBesidePart + run + kBesideSuffix : std::string();
+}
+
+void RemoveLeftNamesBeside(const std::string& host, const std::string& kept) {
+  const std::string folder = FolderOfHost(host);
+  const std::string prefix = host.substr(folder.size()) + kBesidePart;
+  constexpr std::size_t suffix = sizeof kBesideSuffix - 1;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kBesideSuffix) != 0)
+      continue;
+    const std::string run = name.substr(prefix.size(), name.size() - prefix.size() - suffix);
+    long owner = 0;
+    std::string mark;
+    struct stat st {};
+    if (run != kept && ParseRunPart(run, owner, mark) && RunGone(owner, mark) &&
+        ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      ::unlink(it->path().c_str());
+  }
+}
 
 void HoldReplacementsLater(bool held) {
   Removals& state = RemovalState();

@@ -24,6 +24,28 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 bool FileExists(const std::string& path);    // a regular file
 bool FolderExists(const std::string& path);  // a directory
 bool IsSymbolicLink(const std::string& path);  // the name itself a symbolic link
+// Where a name that is a symbolic link leads, through every link of a
+// chain (a relative link taken from the folder that holds it): a file a
+// user keeps under another name, which the program reads through the link
+// and replaces where it lies.
+struct LinkedFile {
+  enum class Kind {
+    NotALink,  // the name is no symbolic link (or is not there)
+    File,      // a plain file
+    Missing,   // nothing there: a dangling link
+    NotAFile,  // a folder, a device, a pipe ...
+    Loop,      // the links go round in a circle, or past 40 of them
+  } Is = Kind::NotALink;
+  // The host path of where the last link leads: its folder as it really is
+  // (no link on the way, as far as the folders are there) and the name the
+  // last link gives. Empty for NotALink and Loop.
+  std::string Host;
+};
+LinkedFile FollowLink(const std::string& path);
+// Whether this user may write the file at the host path `host`: false for
+// one the modes, an immutable flag or a file system mounted read-only keep
+// from being written.
+bool FileTakesWrites(const std::string& host);
 // Whether this user may make and rename files in a folder: false for a
 // folder the modes, an immutable flag or a file system mounted read-only
 // keep from being written (a full disk does not).
@@ -73,6 +95,23 @@ bool IsSetAsideName(const std::string& name);
 // program, a killed run's leftover) shares it, and the start's sweep of a
 // work folder removes it when a kill leaves it.
 std::string NewAsideName(const std::string& path);
+// A new name beside `host` (the host path of a user's file that the
+// program replaces where it lies, outside its own folders: a drawing
+// reached through a symbolic link) for the file written there before it is
+// renamed over it: `host` and ".~save-<run>.tmp", the run part of this run
+// alone as an aside name's is ("<process id>-<8 hex digits>-<number>"),
+// which `run` is given for a journal to name. A folder's sweep of aside
+// names never takes it: only the journal that names it, or the clear-up
+// of the file it was staged for, does.
+std::string NewNameBeside(const std::string& host, std::string& run);
+// The name beside `host` of the run part `run` as NewNameBeside gave it;
+// empty when `run` is no run part.
+std::string NameBeside(const std::string& host, const std::string& run);
+// Removes at once the files under names beside `host` that runs of this
+// machine no longer going left there (a kill before their journal stood),
+// as a sweep of aside names tells them, but for the one of the run part
+// `kept` (which a standing journal names; empty for none).
+void RemoveLeftNamesBeside(const std::string& host, const std::string& kept);
 // Renames a file of a folder by names as they stand on disk (names just
 // listed, the new one known not to exist under any case), so that no name
 // is looked up: for the many moves of a checkpoint.

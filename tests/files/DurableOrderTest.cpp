@@ -3,6 +3,7 @@
 // of the file's bytes and is followed by a sync of its folder.
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ class DurableOrder : public FilesFixture {
  public:
   // For the table's steps.
   using FilesFixture::dialogs;
+  using FilesFixture::Jobs;
   using FilesFixture::Prog;
+  using FilesFixture::Read;
   using FilesFixture::session;
   using FilesFixture::Write;
 };
@@ -61,12 +64,37 @@ TEST_F(DurableOrder, EveryRenameOverAKeptFileFollowsASyncOfItsBytesAndIsFollowed
          t.dialogs.answers.push_back(platform::AnswerYes);
        },
        [](DurableOrder&) { return SaveDrawing("Jobs1", "Again") == SaveResult::Saved; }},
+      {"a drawing saved through a symbolic link to a file of another folder",
+       [](DurableOrder& t) {
+         t.session.Add(canvastest::Line(0, 0, 5, 5));
+         ASSERT_EQ(SaveDrawing("Jobs2", "Real"), SaveResult::Saved);
+         t.session.Add(canvastest::Punch(3, 3));
+         std::filesystem::rename(platform::ResolvePath(t.Jobs("Jobs2/Real.drw")), platform::ResolvePath(t.Jobs("Real.drw")));
+         std::filesystem::create_symlink("../Real.drw", platform::ResolvePath(t.Jobs("Jobs1")) + "/Linked.drw");
+         t.dialogs.answers.push_back(platform::AnswerYes);
+       },
+       [](DurableOrder& t) {
+         const std::string before = t.Read(t.Jobs("Real.drw"));
+         return SaveDrawing("Jobs1", "Linked") == SaveResult::Saved && t.Read(t.Jobs("Real.drw")) != before &&
+                std::filesystem::is_symlink(platform::ResolvePath(t.Jobs("Jobs1")) + "/Linked.drw");
+       }},
       {"a part saved",
        [](DurableOrder& t) {
          t.Write(t.Prog("DrawPart.drw"), "part records");
          t.Write(t.Prog("DrawPart.seq"), "part stations");
        },
        [](DurableOrder&) { return SavePart("Jobs2", "Bracket") == SaveResult::Saved; }},
+      {"a part saved through a symbolic link",
+       [](DurableOrder& t) {
+         t.Write(t.Prog("DrawPart.drw"), "linked part records");
+         t.Write(t.Jobs("Part.drw"), "the part before");
+         std::filesystem::create_symlink("../Part.drw", platform::ResolvePath(t.Jobs("Jobs2")) + "/Linked.drw");
+         t.dialogs.answers.push_back(platform::AnswerYes);
+       },
+       [](DurableOrder& t) {
+         return SavePart("Jobs2", "Linked") == SaveResult::Saved && t.Read(t.Jobs("Part.drw")) == "linked part records" &&
+                std::filesystem::is_symlink(platform::ResolvePath(t.Jobs("Jobs2")) + "/Linked.drw");
+       }},
       {"a special tool saved",
        [](DurableOrder& t) {
          t.session.Put(1, canvastest::Header(1000, 500));
@@ -201,6 +229,13 @@ TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsid
 TEST_F(DurableOrder, AJournalCarriedOutAfterAKillSyncsTheFoldersOfItsRenamesBeforeItGoes) {
   const std::string workName = workfiles::NameOf(Work.DrawMainStem);
   const std::string aside = workfiles::NameOf(platform::NewAsideName(platform::ResolvePath(Work.DrawMainStem + ".drw")));
+  // A drawing that is a symbolic link to a file of another folder, and the
+  // name its save staged beside that file.
+  Write(Jobs("Elsewhere/Real.drw"), "the drawing");
+  const std::string real = platform::ResolvePath(Jobs("Elsewhere/Real.drw"));
+  std::filesystem::create_symlink(real, platform::ResolvePath(Jobs("Jobs1")) + "/Linked.drw");
+  std::string run;
+  const std::string beside = platform::NewNameBeside(real, run);
   const struct Case {
     const char* name;
     JournalForm form;
@@ -210,6 +245,8 @@ TEST_F(DurableOrder, AJournalCarriedOutAfterAKillSyncsTheFoldersOfItsRenamesBefo
   } cases[] = {
       {"a drawing's save", JournalForm::Drawing, Jobs("Jobs1/Kill.commit"), {"R Kill.drw", "R Kill.bmp", "E 2"},
        {Jobs("Jobs1/Kill.drw.tmp"), Jobs("Jobs1/Kill.bmp.tmp")}},
+      {"a linked drawing's save", JournalForm::Drawing, Jobs("Jobs1/Linked.commit"), {"L " + run, "R Linked.bmp", "E 2"},
+       {beside, Jobs("Jobs1/Linked.bmp.tmp")}},
       {"a stored tooling's", JournalForm::StoredTooling, Prog("Shapes/TRI/Lvl/Tooling.commit"),
        {"R 3.drw", "R 3.bmp", "R Tooling.lkp", "E 3"},
        {Prog("Shapes/TRI/Lvl/3.drw.tmp"), Prog("Shapes/TRI/Lvl/3.bmp.tmp"), Prog("Shapes/TRI/Lvl/Tooling.lkp.tmp")}},

@@ -252,62 +252,111 @@ TEST_F(JobFolderJournal, AKilledFirstSaveOfANewDrawingIsFinishedByTheFoldersNext
   }
 }
 
-// A save killed at each rename it makes (and right after it) leaves files
-// under aside names in the job folder, whole old drawings among them: the
-// folder's next journal, under its lock, removes those of runs no longer
-// going, and the drawing is one whole set.
-TEST_F(JobFolderJournal, WhatAKillAtEachRenameOfASaveLeavesAsideInTheJobFolderGoesWithItsNextJournal) {
-  Draw(10);
-  platform::WriteLines(Work.DrawMainStem + ".b01", {"2,-1"});
-  Save("Kill");
-  Draw(20);
-  std::vector<std::string> steps;
-  {
-    testsupport::CountWrites count;
-    dialogs.answers.push_back(platform::AnswerYes);
-    ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
-    platform::WaitForFilesReplacedLater();
-    steps = platform::WritesMade();
-  }
-  const auto asideNames = [this] {
+// A save killed before each write it makes (each rename among them) and
+// after the last leaves files under aside names in the job folder, whole
+// old drawings among them: the folder's next journal, under its lock,
+// removes those of runs no longer going, and the drawing is one whole set,
+// its notes those of the same save. So for a drawing that is a symbolic
+// link to a file of another folder: the next load finds that file whole,
+// the old drawing or the new one, with the companions of the same save in
+// the job folder, the link still a link, and neither folder keeps a name
+// the killed run staged or set aside.
+TEST_F(JobFolderJournal, WhatAKillAtEachStepOfASaveLeavesAsideGoesWithItsNextJournalAndTheSetIsWhole) {
+  const std::string job = platform::ResolvePath(Jobs("Jobs1")), elsewhere = platform::ResolvePath(Jobs("")) + "Elsewhere";
+  const std::string link = job + "/Kill.drw", real = elsewhere + "/Real.drw";
+  // A drawing with notes telling which drawing they go with.
+  const auto draw = [this](float x) {
+    Draw(x);
+    platform::WriteLines(Work.DrawMainStem + ".inf", {"notes " + std::to_string(static_cast<int>(x))});
+  };
+  const auto leftNames = [](const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(platform::ResolvePath(Jobs("Jobs1"))))
-      if (platform::IsSetAsideName(e.path().filename().string())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (platform::IsSetAsideName(name) || name.find(".~save-") != std::string::npos ||
+          name.find(".tmp") != std::string::npos || name.find(".commit") != std::string::npos)
+        names.push_back(name);
+    }
     return names;
   };
-  int leftAside = 0, renames = 0;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].rfind("rename ", 0) != 0) continue;
-    ++renames;
-    for (const long k : {CountedUpTo(steps, i), CountedUpTo(steps, i) + 1}) {
-      SCOPED_TRACE(steps[i] + (k == CountedUpTo(steps, i) ? ": killed before it" : ": killed after it"));
-      platform::WaitForReplacedFilesFreed();
-      Draw(10);
-      dialogs.answers.push_back(platform::AnswerYes);
-      Save("Kill");
-      dialogs.messages.clear();
-      Draw(20);
-      if (!EndedAtWrite(k, [] {
-            platform::ScriptedDialogs answers;
-            answers.answers.push_back(platform::AnswerYes);
-            (void)SaveDrawing("Jobs1", "Kill");
-          }))
-        continue;
-      // This run's own files aside are removed on its removal thread: only
-      // the killed run's stay to be looked at.
-      platform::WaitForReplacedFilesFreed();
-      leftAside += asideNames().empty() ? 0 : 1;
-      ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
-      const float x = session.Record(2).Points[1].X;
-      EXPECT_TRUE(x == 10.0f || x == 20.0f) << x;
-      platform::WaitForReplacedFilesFreed();
-      EXPECT_EQ(asideNames(), std::vector<std::string>{});
-      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a drawing that is a link to a file of another folder" : "a plain drawing");
+    platform::WaitForReplacedFilesFreed();
+    for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "Kill*")) fs::remove(Jobs("Jobs1/" + name));
+    fs::remove_all(elsewhere);
+    if (linked) fs::create_directories(elsewhere);
+    const auto save = [&](float x) {
+      draw(x);
+      if (platform::FileExists(Jobs("Jobs1/Kill.drw"))) dialogs.answers.push_back(platform::AnswerYes);
+      ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+    };
+    platform::WriteLines(Work.DrawMainStem + ".b01", {"2,-1"});
+    if (linked) {
+      // Saved first as a plain drawing, then moved where the link leads.
+      save(10);
+      fs::rename(link, real);
+      fs::create_symlink("../Elsewhere/Real.drw", link);
+    } else {
+      save(10);
     }
+    draw(20);
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      dialogs.answers.push_back(platform::AnswerYes);
+      ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+      platform::WaitForFilesReplacedLater();
+      steps = platform::WritesMade();
+    }
+    int leftAside = 0, renames = 0, killed = 0;
+    bool targetRenamed = false;
+    // Killed before each write it counts (so after each rename too), and
+    // after the last.
+    for (std::size_t i = 0; i <= steps.size(); ++i) {
+      const bool end = i == steps.size();
+      if (!end && (steps[i].rfind("sync folder ", 0) == 0 || steps[i].rfind("lock ", 0) == 0)) continue;
+      if (!end && steps[i].rfind("rename ", 0) == 0) ++renames;
+      targetRenamed = targetRenamed || (!end && steps[i].rfind("rename " + real + ".~save-", 0) == 0);
+      {
+        const long k = CountedUpTo(steps, i) + (end ? 1 : 0);
+        SCOPED_TRACE(end ? std::string("killed after the last write") : "killed before " + steps[i]);
+        platform::WaitForReplacedFilesFreed();
+        save(10);
+        dialogs.messages.clear();
+        draw(20);
+        if (!EndedAtWrite(k, [] {
+              platform::ScriptedDialogs answers;
+              answers.answers.push_back(platform::AnswerYes);
+              (void)SaveDrawing("Jobs1", "Kill");
+            }))
+          continue;
+        ++killed;
+        // This run's own files aside are removed on its removal thread: only
+        // the killed run's stay to be looked at.
+        platform::WaitForReplacedFilesFreed();
+        leftAside += leftNames(job).empty() && (!linked || leftNames(elsewhere).empty()) ? 0 : 1;
+        ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+        const float x = session.Record(2).Points[1].X;
+        EXPECT_TRUE(x == 10.0f || x == 20.0f) << x;
+        EXPECT_EQ(platform::ReadLines(Work.DrawMainStem + ".inf"),
+                  std::vector<std::string>{"notes " + std::to_string(static_cast<int>(x))});
+        platform::WaitForReplacedFilesFreed();
+        EXPECT_EQ(leftNames(job), std::vector<std::string>{});
+        if (linked) {
+          EXPECT_TRUE(fs::is_symlink(link));
+          EXPECT_EQ(leftNames(elsewhere), std::vector<std::string>{});
+        }
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+      }
+    }
+    EXPECT_GE(renames, 3);
+    EXPECT_GE(killed, CountedUpTo(steps, steps.size()));
+    EXPECT_EQ(targetRenamed, linked);
+    // The kills left files aside, whole old drawings among them.
+    EXPECT_GT(leftAside, 0);
   }
-  EXPECT_GE(renames, 3);
-  // The kills left files aside, whole old drawings among them.
-  EXPECT_GT(leftAside, 0);
+  fs::remove(link);
+  fs::remove_all(elsewhere);
 }
 
 // Two seats on one tool library each save a special tool, the second

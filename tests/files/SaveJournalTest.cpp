@@ -141,6 +141,10 @@ std::vector<HostileJournal> HostileJournals(const std::string& programFolder, co
       {"the drawing renamed in twice", lines({"R Kill.drw", "R Kill.drw", "E 2"})},
       {"a stem differing in case alone", lines({"R KILL.drw", "D KILL.b01", "E 2"})},
       {"the job's drawing beside a stem differing in case", lines({"R Kill.drw", "D kill.bmp", "E 2"})},
+      {"a linked drawing's line naming a file", lines({"L ..\\Machine.lst", "E 1"})},
+      {"a linked drawing's line with a path after its run part", lines({"L 123-abcdef01-4/../../Machine.lst", "E 1"})},
+      {"a linked drawing's line beside the drawing renamed in", lines({"L 123-abcdef01-4", "R Kill.drw", "E 2"})},
+      {"a linked drawing's line twice", lines({"L 123-abcdef01-4", "L 123-abcdef01-5", "E 2"})},
       {"empty", ""},
   };
 }

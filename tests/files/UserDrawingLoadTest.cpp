@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
 #include "FileSizeLimit.h"
 #include "FilesFixture.h"
 #include "KillChild.h"
+#include "ReadOnlyFile.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"
@@ -75,6 +79,19 @@ class UserDrawingLoad : public FilesFixture {
     SaveUndoState(-1);
     session.Add(canvastest::Punch(500, 500));
     SaveRestoreCopy();
+  }
+  // The drawing as saved written to `real` (a host path) and loaded
+  // through the symbolic link `link` to it (Jobs1's "Linked"), then
+  // changed by an Ok and not saved.
+  bool LoadChangedThroughLink(const std::string& real, const std::string& link) {
+    fs::create_directories(fs::path(real).parent_path());
+    Write(real, saved);
+    fs::create_symlink(real, link);
+    StartOther();
+    if (!LoadDrawing("Jobs1", "Linked")) return false;
+    Ok();
+    Drawing.DrawingSaved = 0;
+    return true;
   }
   std::string Work() const { return Prog("DrawMain.drw"); }
   std::string Base() const { return platform::ResolvePath(RestoreCopyStem() + ".drw"); }
@@ -242,40 +259,240 @@ TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
   fs::remove(target);
 }
 
-// A save over a drawing that is a symbolic link says why it cannot and
-// writes nothing: the link stays a link, the user's file it leads to keeps
-// its bytes, and the drawing stays unsaved. Saved under another name, it
-// is saved.
-TEST_F(UserDrawingLoad, ASaveOverADrawingThatIsASymbolicLinkSaysWhyItCannotAndWritesNothing) {
-  const std::string elsewhere = platform::ResolvePath(Jobs("Elsewhere"));
-  fs::create_directories(elsewhere);
-  const std::string target = elsewhere + "/Real.drw", link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
-  Write(target, saved);
-  fs::create_symlink(target, link);
+// Every entry of a folder (a host path) by name, aside names and staged
+// names among them, once the removals asked for are made.
+std::vector<std::string> EntriesOf(const std::string& folder) {
+  platform::WaitForReplacedFilesFreed();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Where each link of a case leads, as its text says.
+std::vector<std::string> LinkTexts(const std::vector<std::pair<std::string, std::string>>& links) {
+  std::vector<std::string> texts;
+  for (const auto& [at, to] : links) texts.push_back(fs::is_symlink(at) ? fs::read_symlink(at).string() : "no link");
+  return texts;
+}
+
+// A drawing that is a symbolic link, loaded, changed and saved under its
+// name: the file the link leads to (through a chain, a relative link, a
+// folder that is a link) is replaced where it lies by the durable write, its
+// folder synced before the journal stands; every link stays the link it
+// was, the drawing's companions go beside the link in the job folder, and
+// no staged name is left in either folder. The next load gives what was
+// saved. (Replaced by a rename, the file is a new file: a hard link of
+// the old one elsewhere keeps the old bytes, as after any save.)
+TEST_F(UserDrawingLoad, ASaveOverADrawingThatIsASymbolicLinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+  const std::string jobs = platform::ResolvePath(Jobs("")), job = jobs + "Jobs1/";
+  const std::string elsewhere = jobs + "Elsewhere", real = elsewhere + "/Real.drw";
+  const std::string link = job + "Linked.drw";
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // made in order: where, to what
+    std::vector<std::string> folders;                         // folder links made first: where, to Elsewhere
+    std::string target;
+  } cases[] = {
+      {"a link to a file in another folder", {{link, real}}, {}, real},
+      {"a relative link", {{link, "../Elsewhere/Real.drw"}}, {}, real},
+      {"a chain of links", {{jobs + "Hops/Hop.drw", real}, {link, "../Hops/Hop.drw"}}, {}, real},
+      {"a link to a file of the same folder", {{link, "Real.drw"}}, {}, job + "Real.drw"},
+      {"a link through a folder that is a link", {{link, "../Via/Real.drw"}}, {jobs + "Via"}, real},
+  };
+  const std::string overwrite = "Drawing \"Linked\"\n\nAlready Exists!  Overwrite it ?";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& path : {link, jobs + "Hops/Hop.drw", jobs + "Via", real, job + "Real.drw"}) fs::remove(path);
+    for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "Linked.*")) fs::remove(job + name);
+    fs::create_directories(elsewhere);
+    fs::create_directories(jobs + "Hops");
+    Write(c.target, saved);
+    for (const std::string& folder : c.folders) fs::create_directory_symlink(elsewhere, folder);
+    for (const auto& [at, to] : c.links) fs::create_symlink(to, at);
+    const std::vector<std::string> texts = LinkTexts(c.links);
+    StartOther();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Linked"));
+    Ok();
+    platform::WriteLines(::Work.DrawMainStem + ".inf", {"linked notes"});
+    const std::string targetFolder = platform::ResolvePath(c.target).substr(0, c.target.find_last_of('/'));
+    const std::vector<std::string> targetFolderBefore = EntriesOf(targetFolder);
+    dialogs.messages.clear();
+    dialogs.answers.push_back(platform::AnswerYes);
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_EQ(SaveDrawing("Jobs1", "Linked"), SaveResult::Saved);
+      steps = platform::WritesMade();
+    }
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{overwrite});
+    EXPECT_EQ(LinkTexts(c.links), texts);
+    for (const std::string& folder : c.folders) EXPECT_TRUE(fs::is_symlink(folder));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(c.target)));
+    const std::string bytes = Read(c.target);
+    EXPECT_EQ(bytes.size(), saved.size() + kSize);
+    EXPECT_EQ(platform::ReadLines(job + "Linked.inf"), std::vector<std::string>{"linked notes"});
+    EXPECT_EQ(Drawing.DrawingSaved, -1);
+    EXPECT_EQ(Drawing.JobName, "Linked");
+    // The file beside the target synced, renamed over it, the target's
+    // folder synced before the journal that names it stands (the journal's
+    // writing syncs the job folder) and after the rename.
+    const auto at = [&](const std::function<bool(const std::string&)>& is) {
+      return static_cast<long>(std::find_if(steps.begin(), steps.end(), is) - steps.begin());
+    };
+    const long renamed = at([&](const std::string& s) {
+      return s.rfind("rename " + c.target + ".~save-", 0) == 0 && s.size() > c.target.size() &&
+             s.compare(s.size() - c.target.size() - 4, std::string::npos, " -> " + c.target) == 0;
+    });
+    ASSERT_LT(renamed, static_cast<long>(steps.size())) << ::testing::PrintToString(steps);
+    const long journalIn = at([&](const std::string& s) {
+      return s.rfind("rename ", 0) == 0 && s.find(" -> " + job + "Linked.commit") != std::string::npos;
+    });
+    const long folderSynced = at([&](const std::string& s) { return s == "sync folder " + targetFolder; });
+    if (targetFolder + "/" != job) EXPECT_LT(folderSynced, journalIn);
+    EXPECT_LT(journalIn, renamed);
+    std::vector<std::string> kept;  // the steps of the user's folders (the session's own files are the program's)
+    for (const std::string& step : steps)
+      if (step.find(job) != std::string::npos || step.find(targetFolder + "/") != std::string::npos ||
+          step == "sync folder " + targetFolder || step == "sync folder " + job.substr(0, job.size() - 1))
+        kept.push_back(step);
+    EXPECT_EQ(testsupport::CheckDurableOrder(kept).Broken, std::vector<std::string>{});
+    // No staged name, journal or aside name left in either folder.
+    for (const std::string& folder : {targetFolder, job.substr(0, job.size() - 1)})
+      for (const std::string& name : EntriesOf(folder))
+        EXPECT_TRUE(name.find(".tmp") == std::string::npos && name.find(".commit") == std::string::npos) << name;
+    if (targetFolder + "/" != job) EXPECT_EQ(EntriesOf(targetFolder), targetFolderBefore);
+    StartOther();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Linked"));
+    EXPECT_EQ(MainSession.RecordCount, 2502);
+    EXPECT_TRUE(Read(c.target) == bytes);
+    EXPECT_EQ(LinkTexts(c.links), texts);
+  }
+}
+
+// A save through a link that leads to no file it may replace (nothing
+// there, links round in a circle, a folder, a pipe, a file or a folder this
+// user may not write) says why and writes nothing: every link stays as it
+// was, the file and both folders keep every entry and byte, and the drawing
+// stays unsaved. Saved under another name, it is saved.
+TEST_F(UserDrawingLoad, ASaveThroughALinkThatCannotReplaceWhereItLeadsSaysWhyAndWritesNothing) {
+  const std::string jobs = platform::ResolvePath(Jobs("")), job = jobs + "Jobs1/";
+  const std::string elsewhere = jobs + "Elsewhere", real = elsewhere + "/Real.drw";
+  const std::string link = job + "Linked.drw";
+  const std::string leads = "Linked Drawing Not Saved !\n\n\"Linked\" is a link to\n\n";
+  const struct Case {
+    const char* name;
+    std::function<void()> make;  // what the link leads to, once the drawing is loaded through it
+    std::string readOnly;        // made read-only around the save
+    std::string told;
+  } cases[] = {
+      {"a dangling link", [&] { fs::remove(link); fs::create_symlink(elsewhere + "/Gone.drw", link); }, "",
+       leads + elsewhere + "/Gone.drw\n\nwhich is not there: nothing was saved."},
+      {"links round in a circle",
+       [&] {
+         fs::remove(link);
+         fs::create_symlink("Round.drw", link);
+         fs::create_symlink("Linked.drw", job + "Round.drw");
+       },
+       "", "Linked Drawing Not Saved !\n\n\"Linked\" is a link whose links go round in a circle: nothing was saved."},
+      {"a link to a folder",
+       [&] {
+         fs::remove(link);
+         fs::create_directory(elsewhere + "/Folder.drw");
+         fs::create_symlink(elsewhere + "/Folder.drw", link);
+       },
+       "", leads + elsewhere + "/Folder.drw\n\nwhich is not a file (a folder, a device ...): nothing was saved."},
+      {"a link to a pipe",
+       [&] {
+         fs::remove(link);
+         ASSERT_EQ(::mkfifo((elsewhere + "/Pipe.drw").c_str(), 0644), 0);
+         fs::create_symlink("../Elsewhere/Pipe.drw", link);
+       },
+       "", leads + elsewhere + "/Pipe.drw\n\nwhich is not a file (a folder, a device ...): nothing was saved."},
+      {"a file this user may not write", [] {}, real, leads + real + "\n\nwhich may not be written: nothing was saved."},
+      {"a folder that takes no new file", [] {}, elsewhere,
+       "Folder Cannot Be Written !\n\n" + elsewhere + "\n\ntakes no new file: nothing was saved."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(elsewhere);
+    fs::remove(job + "Round.drw");
+    fs::remove(link);
+    ASSERT_TRUE(LoadChangedThroughLink(real, link));
+    c.make();
+    const std::string text = fs::read_symlink(link).string();
+    const std::vector<std::string> jobBefore = EntriesOf(job), elsewhereBefore = EntriesOf(elsewhere);
+    dialogs.messages.clear();
+    SaveResult result;
+    {
+      std::unique_ptr<testsupport::ReadOnlyFile> readOnly;
+      if (!c.readOnly.empty()) {
+        readOnly = std::make_unique<testsupport::ReadOnlyFile>(c.readOnly);
+        if (!readOnly->Ok()) {
+          readOnly.reset();
+          GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+        }
+      }
+      result = SaveDrawing("Jobs1", "Linked");
+    }
+    EXPECT_EQ(result, SaveResult::Refused);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.told});
+    EXPECT_EQ(fs::read_symlink(link).string(), text);
+    EXPECT_TRUE(Read(real) == saved);
+    EXPECT_EQ(EntriesOf(job), jobBefore);
+    EXPECT_EQ(EntriesOf(elsewhere), elsewhereBefore);
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+    dialogs.messages.clear();
+    platform::WaitForReplacedFilesFreed();
+    fs::remove(Jobs("Jobs1/Other.drw"));
+    ASSERT_EQ(SaveDrawing("Jobs1", "Other"), SaveResult::Saved);
+    EXPECT_EQ(Read(Jobs("Jobs1/Other.drw")).size(), saved.size() + kSize);
+    EXPECT_TRUE(Read(real) == saved);
+  }
+  fs::remove(link);
+  fs::remove(job + "Round.drw");
+  fs::remove_all(elsewhere);
+}
+
+// A save through a link whose rename over the file it leads to fails (the
+// first rename of its set) says "Disk Error !" and changes nothing: the
+// file keeps its bytes and stays the same file, the link stays a link,
+// neither folder keeps a journal or a staged name, and the next load gives
+// the drawing as it was.
+TEST_F(UserDrawingLoad, ASaveThroughALinkWhoseRenameFailsSaysDiskErrorAndChangesNothing) {
+  const std::string jobs = platform::ResolvePath(Jobs("")), job = jobs + "Jobs1";
+  const std::string elsewhere = jobs + "Elsewhere", real = elsewhere + "/Real.drw";
+  const std::string link = job + "/Linked.drw";
+  ASSERT_TRUE(LoadChangedThroughLink(real, link));
+  const auto realAs = FileOf(real);
+  const std::vector<std::string> jobBefore = EntriesOf(job), elsewhereBefore = EntriesOf(elsewhere);
+  dialogs.messages.clear();
+  dialogs.answers.push_back(platform::AnswerYes);
+  SaveResult result;
+  std::string failed;
+  {
+    platform::ArmWriteFaultOn("rename " + real + ".~save-");
+    result = SaveDrawing("Jobs1", "Linked");
+    failed = platform::FailedWrite();
+    platform::DisarmWriteFault();
+  }
+  EXPECT_EQ(failed.rfind("rename " + real + ".~save-", 0), 0u) << failed;
+  EXPECT_EQ(result, SaveResult::Failed);
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"Drawing \"Linked\"\n\nAlready Exists!  Overwrite it ?", "Disk Error !"}));
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(Read(real) == saved);
+  EXPECT_EQ(FileOf(real), realAs);
+  EXPECT_EQ(EntriesOf(job), jobBefore);
+  EXPECT_EQ(EntriesOf(elsewhere), elsewhereBefore);
+  dialogs.messages.clear();
   StartOther();
   ASSERT_TRUE(LoadDrawing("Jobs1", "Linked"));
-  Ok();
-  Drawing.DrawingSaved = 0;
-  const auto listed = [&] {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(platform::ResolvePath(Jobs("Jobs1")))) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  const std::vector<std::string> before = listed();
-  EXPECT_EQ(SaveDrawing("Jobs1", "Linked"), SaveResult::Refused);
-  EXPECT_EQ(dialogs.Texts(),
-            std::vector<std::string>{"Drawing Is A Link To Another File: Save It Under Another Name !"});
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_TRUE(Read(target) == saved);
-  EXPECT_EQ(listed(), before);
-  EXPECT_EQ(Drawing.DrawingSaved, 0);
-  dialogs.messages.clear();
-  ASSERT_EQ(SaveDrawing("Jobs1", "Other"), SaveResult::Saved);
-  EXPECT_EQ(Read(Jobs("Jobs1/Other.drw")).size(), saved.size() + kSize);
-  EXPECT_TRUE(Read(target) == saved);
+  EXPECT_EQ(MainSession.RecordCount, 2501);
+  EXPECT_TRUE(dialogs.messages.empty());
   fs::remove(link);
-  fs::remove(target);
+  fs::remove_all(elsewhere);
 }
 
 // A drawing the load changes (a mark cleared in one of its blocks, an older

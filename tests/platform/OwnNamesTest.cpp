@@ -140,6 +140,16 @@ TEST(OwnNames, AnOwnNameIsRemovedOrMadeAsWrittenAndAUsersFileOfAnotherCaseStays)
   EXPECT_TRUE(fs::is_directory(tmp.path() / "Folder.tmp"));
 }
 
+// The process id of a child process that has ended (no run of that id
+// goes): -1 when none could be made.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return child;
+}
+
 // The aside names a killed run of this machine left in a folder go with
 // the next journal of that folder; those of this run, of runs still going
 // and of another machine's runs (a folder two machines share: a process id
@@ -147,11 +157,8 @@ TEST(OwnNames, AnOwnNameIsRemovedOrMadeAsWrittenAndAUsersFileOfAnotherCaseStays)
 // other name, stay.
 TEST(OwnNames, TheAsideNamesOfRunsNoLongerGoingAreRemovedFromAFolder) {
   TempFolder tmp;
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
+  const pid_t child = EndedProcess();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const std::string own = platform::NewAsideName(tmp.file("x"));
   const std::string ownName = fs::path(own).filename().string();
   const std::string gone = testsupport::AsideName(child, "abcd", 7);
@@ -163,6 +170,85 @@ TEST(OwnNames, TheAsideNamesOfRunsNoLongerGoingAreRemovedFromAFolder) {
   EXPECT_FALSE(fs::exists(tmp.path() / gone));
   for (const std::string& name : {going, elsewhere, ownName, std::string("~gone-5"), std::string(".~gone-5.tmp")})
     EXPECT_TRUE(fs::exists(tmp.path() / name)) << name;
+}
+
+// The names staged beside a user's file that a killed run of this machine
+// left go with the clear-up of that file, but for the one a standing
+// journal names; those of this run, of runs still going and of another
+// machine's runs, those beside another file, a folder under such a name
+// and every other name stay.
+TEST(OwnNames, TheNamesBesideAFileOfRunsNoLongerGoingAreRemovedButTheOneKept) {
+  TempFolder tmp;
+  const pid_t child = EndedProcess();
+  ASSERT_GT(child, 0);
+  const std::string file = tmp.file("Real.drw");
+  const std::string machine = testsupport::MachinePartOfAsideMarks();
+  std::string other = machine;
+  other[0] = other[0] == 'f' ? '0' : 'f';
+  const std::string gone = std::to_string(child) + "-" + machine + "abcd-7";
+  const std::string kept = std::to_string(child) + "-" + machine + "abcd-8";
+  const std::string going = std::to_string(::getppid()) + "-" + machine + "abcd-7";
+  const std::string elsewhere = std::to_string(child) + "-" + other + "abcd-7";
+  std::string own;
+  const std::string ownName = fs::path(platform::NewNameBeside(file, own)).filename().string();
+  EXPECT_EQ(platform::NameBeside(file, own), tmp.file(ownName));
+  EXPECT_EQ(platform::NameBeside(file, "../x"), "");
+  EXPECT_EQ(platform::NameBeside(file, "5"), "");
+  const std::vector<std::string> stay = {"Real.drw.~save-" + kept + ".tmp", "Real.drw.~save-" + going + ".tmp", ownName,
+                                         "Real.drw.~save-" + elsewhere + ".tmp",
+                                         "Other.drw.~save-" + gone + ".tmp", "Real.drw.~save-" + gone + ".txt",
+                                         "Real.drw.~save-5.tmp", "Real.drw"};
+  for (const std::string& name : stay) testsupport::WriteTextFile(tmp.path() / name, "bytes");
+  testsupport::WriteTextFile(tmp.path() / ("Real.drw.~save-" + gone + ".tmp"), "bytes");
+  const std::string folder = "Real.drw.~save-" + std::to_string(child) + "-" + machine + "abcd-9.tmp";
+  fs::create_directory(tmp.path() / folder);
+  platform::RemoveLeftNamesBeside(file, kept);
+  EXPECT_FALSE(fs::exists(tmp.path() / ("Real.drw.~save-" + gone + ".tmp")));
+  for (const std::string& name : stay) EXPECT_TRUE(fs::exists(tmp.path() / name)) << name;
+  EXPECT_TRUE(fs::is_directory(tmp.path() / folder));
+}
+
+// Where a symbolic link leads, through a chain of links, relative ones
+// taken from their own folders, the file's folder as it really is; and
+// what it leads to when that is no plain file, or nothing, or links round
+// in a circle.
+TEST(OwnNames, ALinkIsFollowedToWhereItLeads) {
+  TempFolder tmp;
+  const std::string root = fs::canonical(tmp.path()).string();
+  fs::create_directories(tmp.path() / "a" / "b");
+  fs::create_directory(tmp.path() / "dir.drw");
+  testsupport::WriteTextFile(tmp.path() / "a" / "b" / "Real.drw", "bytes");
+  fs::create_directory_symlink("a/b", tmp.path() / "via");
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // made in order: name, text
+    platform::LinkedFile::Kind is;
+    std::string host;
+  } cases[] = {
+      {"a plain file", {}, platform::LinkedFile::Kind::NotALink, ""},
+      {"a link to a file by its whole path", {{"l", root + "/a/b/Real.drw"}}, platform::LinkedFile::Kind::File,
+       root + "/a/b/Real.drw"},
+      {"a relative link", {{"l", "a/b/Real.drw"}}, platform::LinkedFile::Kind::File, root + "/a/b/Real.drw"},
+      {"a chain whose links are relative to their own folders",
+       {{"a/hop", "b/Real.drw"}, {"l", "a/hop"}}, platform::LinkedFile::Kind::File, root + "/a/b/Real.drw"},
+      {"a link through a folder that is a link", {{"l", "via/Real.drw"}}, platform::LinkedFile::Kind::File,
+       root + "/a/b/Real.drw"},
+      {"a link through ..", {{"l", "a/../a/b/Real.drw"}}, platform::LinkedFile::Kind::File, root + "/a/b/Real.drw"},
+      {"a dangling link", {{"l", "via/Gone.drw"}}, platform::LinkedFile::Kind::Missing, root + "/a/b/Gone.drw"},
+      {"a link into no folder", {{"l", "no/Gone.drw"}}, platform::LinkedFile::Kind::Missing, root + "/no/Gone.drw"},
+      {"a link to a folder", {{"l", "dir.drw"}}, platform::LinkedFile::Kind::NotAFile, root + "/dir.drw"},
+      {"links round in a circle", {{"m", "l"}, {"l", "m"}}, platform::LinkedFile::Kind::Loop, ""},
+      {"a link to itself", {{"l", "l"}}, platform::LinkedFile::Kind::Loop, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"l", "m", "a/hop"}) fs::remove(tmp.path() / name);
+    if (c.links.empty()) testsupport::WriteTextFile(tmp.path() / "l", "plain");
+    for (const auto& [name, text] : c.links) fs::create_symlink(text, tmp.path() / name);
+    const platform::LinkedFile linked = platform::FollowLink(tmp.file("l"));
+    EXPECT_EQ(linked.Is, c.is);
+    EXPECT_EQ(linked.Host, c.host);
+  }
 }
 
 }  // namespace

@@ -151,8 +151,9 @@ long FirstStep(const std::vector<std::string>& steps, const std::string& prefix,
 
 // A new shape, a shape replaced (Yes) and one kept (No) are each stored in
 // the order that holds through a power cut: the shape's journal locked
-// first, every staged file of both folders synced, the journal written,
-// synced and renamed into place and both folders synced, then the renames,
+// first, every staged file of both folders synced, the level folder
+// synced, the journal written, synced and renamed into place and the
+// shape folder synced, then the renames,
 // both folders synced again, and only then the journal removed; every
 // rename over a kept file follows a sync of its bytes and is followed by a
 // sync of its folder.
@@ -199,14 +200,23 @@ TEST_F(ShapeJournal, TheShapesFilesOfBothFoldersGoInThroughOneJournalInTheDurabl
     const long journalIn = FirstStep(steps, "rename ", " -> " + journal);
     ASSERT_GE(lock, 0) << ::testing::PrintToString(steps);
     ASSERT_GT(journalIn, lock) << ::testing::PrintToString(steps);
+    const auto pathOf = [&](const std::string& end) {
+      return end.rfind("TRI/", 0) == 0 ? folder + end.substr(4) : level + end.substr(13);
+    };
+    long lastSynced = -1;
+    for (const std::string& end : c.placed)
+      lastSynced = std::max(lastSynced, FirstStep(steps, "sync " + pathOf(end) + ".shape.tmp"));
+    // The level folder's staged names are on the disk before the journal
+    // that names them (its writing syncs the shape folder alone).
     const long shapeKept = FirstStep(steps, shapeFolder, "", journalIn);
-    const long levelKept = FirstStep(steps, levelFolder, "", journalIn);
+    const long levelKept = FirstStep(steps, levelFolder, "", lastSynced);
     ASSERT_GT(shapeKept, journalIn);
-    ASSERT_GT(levelKept, journalIn);
+    ASSERT_GT(levelKept, lastSynced);
+    ASSERT_LT(levelKept, journalIn);
     long lastRename = -1;
     for (const std::string& end : c.placed) {
       SCOPED_TRACE(end);
-      const std::string path = end.rfind("TRI/", 0) == 0 ? folder + end.substr(4) : level + end.substr(13);
+      const std::string path = pathOf(end);
       const long synced = FirstStep(steps, "sync " + path + ".shape.tmp");
       const long renamed = FirstStep(steps, "rename " + path + ".shape.tmp", " -> " + path);
       EXPECT_GT(synced, lock);
