@@ -128,7 +128,7 @@ bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {
   // The work file replaced in one step and opened anew, so that reads and
   // writes reach the new file; the store keeps the bytes as written.
   KeptBendFiles kept;
-  if (!RenumberBendsFirst(s, rewrite, kept) || !WorkFileOf(s).ReplaceContent(bytes.data(), bytes.Size)) {
+  if (!RenumberBendsFirst(s, rewrite, kept) || !static_cast<workfiles::RecordStore&>(WorkFileOf(s)).ReplaceContent(bytes.data(), bytes.Size)) {
     // The drawing stays as it was.
     Unwritten(s, kept);
     return false;

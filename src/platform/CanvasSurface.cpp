@@ -1,5 +1,7 @@
 #include "platform/CanvasSurface.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
@@ -290,6 +292,17 @@ bool CanvasSurface::SavePicture(const std::string& path) const {
     return false;
   }
   return detail::SurfaceImage(*this).save(QString::fromStdString(host), png ? "PNG" : "BMP");
+}
+
+bool CanvasSurface::KeepPicture(const std::string& path) const {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool png = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !detail::SurfaceImage(*this).save(&buffer, png ? "PNG" : "BMP")) return false;
+  return ReplaceFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool CanvasSurface::LoadPicture(const std::string& path) {

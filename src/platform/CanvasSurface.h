@@ -48,6 +48,11 @@ class CanvasSurface : public CanvasDrawing {
   // Saves the picture: PNG when the name ends in ".png", else a Windows
   // bitmap (BMP). The path may be written the Windows way. False on failure.
   bool SavePicture(const std::string& path) const;
+  // The same for a picture a user keeps (a shape library's picture): the
+  // picture's bytes replace the file by the durable write (ReplaceFile), so
+  // that it holds the old picture or the new one, whole, at every moment,
+  // and no other writer's file is taken on the way.
+  bool KeepPicture(const std::string& path) const;
   // Shows a bitmap file (BMP, PNG, ...): the picture is cleared to
   // BackColor and the file's image painted at its top-left corner, unscaled.
   // False (picture unchanged) when the file cannot be read.

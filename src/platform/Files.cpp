@@ -765,20 +765,6 @@ bool MakeFolder(const std::string& path) {
 
 bool SyncOpenFile(int fd) { return SyncDescriptor(fd, "descriptor " + std::to_string(fd)); }
 
-bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) {
-  const std::string scratch = path + ".~new";
-  if (detail::WriteFails("write", scratch)) return false;
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteWhole(fd, bytes.data(), bytes.size()) && SyncDescriptor(fd, scratch);
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || detail::WriteFails("rename", scratch + " -> " + path) || ::rename(scratch.c_str(), path.c_str()) != 0) {
-    ::unlink(scratch.c_str());
-    return false;
-  }
-  return SyncHostFolder(FolderOfHost(path));
-}
-
 bool FileLock::TryTake(const std::string& path) {
   Release();
   notAFile_ = false;
@@ -829,21 +815,6 @@ bool RenameFile(const std::string& from, const std::string& to) {
   const std::string source = ResolvePath(from), target = ResolvePath(to);
   if (detail::WriteFails("rename", source + " -> " + target)) return false;
   return RenameOver(source, target);
-}
-
-
-bool ExchangeFiles(const std::string& a, const std::string& b) {
-  const std::string first = ResolvePath(a), second = ResolvePath(b);
-  struct stat one {}, two {};
-  if (::lstat(first.c_str(), &one) != 0 || ::lstat(second.c_str(), &two) != 0 || !S_ISREG(one.st_mode) ||
-      !S_ISREG(two.st_mode))
-    return false;
-  if (detail::WriteFails("rename", first + " <-> " + second)) return false;
-#if defined(RENAME_EXCHANGE)
-  return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
-#else
-  return false;
-#endif
 }
 
 
@@ -1148,15 +1119,6 @@ bool RecordFile::OpenOrCreate(const std::string& path, int recordLength) {
   // meanwhile is not emptied.
   file_ = std::fopen(path_.c_str(), "w+bx");
   return file_ != nullptr;
-}
-
-bool RecordFile::ReplaceContent(const std::uint8_t* data, std::size_t size) {
-  if (!file_ || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
-  const std::string path = path_;
-  const int length = length_;
-  std::fflush(file_);
-  if (!ReplaceFile(path, std::string(reinterpret_cast<const char*>(data), size))) return false;
-  return Open(path, length);
 }
 
 bool RecordFile::OpenForReading(const std::string& path, int recordLength) {
@@ -1572,11 +1534,6 @@ bool ReplaceOwnFile(const std::string& path, std::string_view bytes, OwnSync syn
     return false;
   }
   return PlaceOwn(temporary, target, sync);
-}
-
-bool PutFileInPlace(const std::string& written, const std::string& path) {
-  const std::string source = ResolvePath(written), target = ResolvePath(path);
-  return SyncFile(source) && RenameInPlace(source, target);
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -66,10 +66,6 @@ bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 // as DeleteFile removes one: the call neither frees its blocks nor waits
 // for the new file's data to reach the disk.
 bool RenameFile(const std::string& from, const std::string& to);
-// Exchanges two regular files in one step: each name then names the file
-// the other named, and each names a whole file at every moment. False,
-// with both as they were, where the system cannot (the caller renames).
-bool ExchangeFiles(const std::string& a, const std::string& b);
 // Waits until every file set aside for removal (see DeleteFile) is
 // removed, and the folders ClearSetAsideFiles named are cleared. No
 // command waits for it: the names are gone at once, and a file made under
@@ -209,10 +205,6 @@ class RecordFile {
   // Cuts the file to n records.
   virtual bool Truncate(long n);
   virtual void Flush();
-  // Replaces the whole file by `size` bytes (whole records) in one step:
-  // written to a new file beside it, which is renamed over it and opened in
-  // its place. False when that fails; the file is then as it was.
-  virtual bool ReplaceContent(const std::uint8_t* data, std::size_t size);
 
  private:
   std::FILE* file_ = nullptr;
@@ -283,12 +275,6 @@ bool SyncFolder(const std::string& folder);
 bool SyncFolderOf(const std::string& path);
 // The same as SyncFile for a file open at descriptor `fd`.
 bool SyncOpenFile(int fd);
-// Replaces a small file of the program's own (a host path) whole and
-// durably, as ReplaceFile does, on whatever thread calls it and with
-// nothing handed to the removal thread (which a fork holds still): the
-// bytes go to `path` & ".~new", are synced, renamed over the file, and the
-// folder is synced. False on any failure, the old file then as it was.
-bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes);
 
 // A lock on a set of files that one copy of the program changes together
 // (a drawing's save), which another copy (another seat on a shared folder)
@@ -352,11 +338,6 @@ void WaitForFilesReplacedLater();
 // Replaces `to` by a copy of the file `from` as ReplaceFile does; false
 // when `from` cannot be read or `to` not replaced (it is then as it was).
 bool ReplaceFileWithCopy(const std::string& from, const std::string& to);
-// The same for a file another writer made whole under a temporary name of
-// the folder (a picture, a copy): its bytes synced, renamed over `path`,
-// the folder synced. False, with `path` as it was, on any failure (the
-// caller removes what it wrote).
-bool PutFileInPlace(const std::string& written, const std::string& path);
 
 // ---- Files of the program's own ----
 // The one way a file of the program's own is replaced whole (a file of the
@@ -374,8 +355,8 @@ enum class OwnSync {
   // cut is seen to by a later step (the change files, their whole files
   // and the index, which the session's settler syncs before the restore
   // state names them) or not needed (a scratch copy, the layout order).
-  // The old file is exchanged with the new one and removed on the removal
-  // thread.
+  // The old file is exchanged with the new one and removed as DeleteFile
+  // removes one.
   None,
   // For a file the recovery after a power cut reads as it stands, with
   // nothing after it to sync it (the restore state, which names the base

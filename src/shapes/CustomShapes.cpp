@@ -224,10 +224,7 @@ bool MakeShapePreview(const std::string& path, const std::string& bitmap) {
   DrawLibraryDrawing(picture, copy, static_cast<double>(kShapePictureWidth) / kShapePictureHeight);
   View.BitmapRenderActive = 0;
   platform::DeleteFile(copy);
-  // Written under a temporary name and renamed over the old picture.
-  const std::string temporary = bitmap + ".new.bmp";
-  const bool saved = picture.SavePicture(temporary) && platform::PutFileInPlace(temporary, bitmap);
-  if (!saved) platform::DeleteFile(temporary);
+  const bool saved = picture.KeepPicture(bitmap);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   return saved;
 }

@@ -1,7 +1,9 @@
 #include "workfiles/ChangeFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -131,23 +133,6 @@ bool GetSide(Reader& r, ChangeSide& side, int recordLength) {
   return true;
 }
 
-// Makes the stem's bend files the side's: each listed one written (left as
-// it is when it holds those bytes), every other removed.
-bool WriteBendFiles(const std::string& stem, const ChangeSide& side) {
-  if (!side.BendFilesKnown) return true;
-  bool ok = true;
-  for (const std::string& extension : BendExtensionsOfStem(stem)) {
-    const bool listed = std::any_of(side.BendFiles.begin(), side.BendFiles.end(),
-                                    [&](const BendFileBytes& b) { return SameNameNoCase(b.Extension, extension); });
-    if (!listed && !platform::DeleteFile(stem + "." + extension)) ok = false;
-  }
-  for (const BendFileBytes& bend : side.BendFiles) {
-    const std::string bytes(reinterpret_cast<const char*>(bend.Bytes.data()), bend.Bytes.size());
-    if (!platform::ReplaceFile(stem + "." + bend.Extension, bytes)) ok = false;
-  }
-  return ok;
-}
-
 // True when every span of a side holds whole records, at record 1 or
 // after, ascending and not overlapping, as a change file keeps them.
 bool SpansWhole(const ChangeSide& side, int recordLength) {
@@ -169,6 +154,36 @@ std::uint64_t Fnv1a64(const void* data, std::size_t size, std::uint64_t hash) {
     hash *= 0x100000001b3ull;
   }
   return hash;
+}
+
+std::vector<BendFileBytes> ReadBendFiles(const std::string& stem) {
+  std::vector<BendFileBytes> files;
+  for (const std::string& ext : BendExtensionsOfStem(stem)) {
+    std::string bytes;
+    if (!platform::ReadFileBytes(platform::ResolvePath(stem + "." + ext), bytes)) continue;
+    std::string lower = ext;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    files.push_back({lower, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const BendFileBytes& a, const BendFileBytes& b) { return a.Extension < b.Extension; });
+  return files;
+}
+
+bool WriteBendFiles(const std::string& stem, const std::vector<BendFileBytes>& files) {
+  for (const BendFileBytes& file : files) {
+    const std::string path = stem + "." + file.Extension;
+    const std::string_view bytes(reinterpret_cast<const char*>(file.Bytes.data()), file.Bytes.size());
+    std::string held;
+    if (platform::ReadFileBytes(platform::ResolvePath(path), held) && held == bytes) continue;
+    if (!platform::ReplaceOwnFile(path, bytes)) return false;
+  }
+  for (const std::string& extension : BendExtensionsOfStem(stem)) {
+    const bool listed = std::any_of(files.begin(), files.end(),
+                                    [&](const BendFileBytes& f) { return SameNameNoCase(f.Extension, extension); });
+    if (!listed && !platform::DeleteFile(stem + "." + extension)) return false;
+  }
+  return true;
 }
 
 std::string ChangeFilePath(const std::string& prefix, std::uint64_t number) {
@@ -237,20 +252,33 @@ bool ReadChangeFile(const std::string& path, Change& change) {
 
 namespace {
 
-// The file at `host` made a file of its own when it has another name (a
-// session's base that is still a second name of the work file it began
-// on): copied under an aside name, which is renamed over it. False, the
-// file as it was, when that cannot be done.
-bool MakeFileItsOwn(const std::string& host) {
-  if (platform::LinkCountOfPath(host) <= 1) return true;
+// The file at `host` replaced by a file of its own holding the first
+// `size` bytes of the file at `from` (host paths; `from` may be `host`
+// itself), copied in the kernel under an aside name and put in its place.
+// False, the file as it was, when that cannot be done.
+bool CopyInPlace(const std::string& from, const std::string& host, long long size) {
   const std::string aside = platform::NewAsideName(host);
-  platform::DirectFile from, to;
-  bool ok = from.OpenForReading(host) && to.Open(aside) && from.CopyTo(to, from.Size());
-  to.Close();
-  from.Close();
-  ok = ok && platform::RenameFile(aside, host);
-  if (!ok) platform::DeleteFile(aside);
-  return ok;
+  platform::DirectFile in, out;
+  bool ok = in.OpenForReading(from) && in.Size() >= size && out.Open(aside) && in.CopyTo(out, size) &&
+            (out.Size() == size || out.Resize(size));
+  out.Close();
+  in.Close();
+  if (!ok) {
+    platform::DeleteFile(aside);
+    return false;
+  }
+  return platform::PutOwnFileInPlace(aside, host);
+}
+
+// The file at `host` made a file of its own when it has another name (a
+// session's base that is still a second name of a whole file of a change).
+bool MakeFileItsOwn(const std::string& host) {
+  return platform::LinkCountOfPath(host) <= 1 || CopyInPlace(host, host, platform::IdentityOfPath(host).Size);
+}
+
+// Makes the stem's bend files the side's, when the side knows them.
+bool WriteSideBendFiles(const std::string& stem, const ChangeSide& side) {
+  return !side.BendFilesKnown || WriteBendFiles(stem, side.BendFiles);
 }
 
 }  // namespace
@@ -264,23 +292,12 @@ bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int record
     const platform::FileIdentity own = platform::IdentityOfPath(host);
     if (own.Size == static_cast<long long>(side.FileSize) &&
         own == platform::IdentityOfPath(platform::ResolvePath(side.WholeFile)))
-      return WriteBendFiles(stem, side);
+      return WriteSideBendFiles(stem, side);
     // A file with another name is not copied to be written over whole: the
     // side is copied beside it and takes its name.
-    if (platform::LinkCountOfPath(host) > 1) {
-      const std::string aside = platform::NewAsideName(host);
-      platform::DirectFile from, to;
-      bool ok = from.OpenForReading(platform::ResolvePath(side.WholeFile)) &&
-                from.Size() >= static_cast<long long>(side.FileSize) && to.Open(aside) &&
-                from.CopyTo(to, static_cast<long long>(side.FileSize)) &&
-                (to.Size() == static_cast<long long>(side.FileSize) ||
-                 to.Resize(static_cast<long long>(side.FileSize)));
-      to.Close();
-      from.Close();
-      ok = ok && platform::RenameFile(aside, host);
-      if (!ok) platform::DeleteFile(aside);
-      return ok && WriteBendFiles(stem, side);
-    }
+    if (platform::LinkCountOfPath(host) > 1)
+      return CopyInPlace(platform::ResolvePath(side.WholeFile), host, static_cast<long long>(side.FileSize)) &&
+             WriteSideBendFiles(stem, side);
   }
   // The side's writes reach this file alone.
   if (!MakeFileItsOwn(host)) return false;
@@ -301,7 +318,7 @@ bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int record
   }
   if (target.Size() != size && !target.Resize(size)) return false;
   target.Close();
-  return WriteBendFiles(stem, side);
+  return WriteSideBendFiles(stem, side);
 }
 
 }  // namespace workfiles

@@ -43,6 +43,13 @@ struct BendFileBytes {
   bool operator==(const BendFileBytes&) const = default;
 };
 
+// The bend files of a drawing (stem & ".bNN") as they stand.
+std::vector<BendFileBytes> ReadBendFiles(const std::string& stem);
+// Makes the bend files of a drawing those listed, each replaced whole as a
+// file of the program's own (left as it is when it holds those bytes), the
+// others deleted; false when one could not be written or deleted.
+bool WriteBendFiles(const std::string& stem, const std::vector<BendFileBytes>& files);
+
 // The work file on one side of a change.
 struct ChangeSide {
   std::uint64_t FileSize = 0;            // the work file's bytes

@@ -262,12 +262,13 @@ class RecordStore : public platform::RecordFile {
   // file to file inside the system; false when the store is not open or
   // the file cannot be written.
   bool WriteCopy(const std::string& path) const;
-  // Replaces the whole file by `size` bytes in one step (a new file beside
-  // it, given its room first and renamed over it, then opened) and takes
+  // Replaces the whole file by `size` bytes in one step (a new file under
+  // an aside name put in its place as platform::PutOwnFileInPlace puts
+  // one, then opened) and takes
   // the records' types, boxes and marks from them, without reading the
   // file back. False when the new file cannot be made; the file and what
   // is held are then as they were.
-  bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
+  bool ReplaceContent(const std::uint8_t* data, std::size_t size);
 
   // Starts keeping what the store's writes go over, for the way back: from
   // here on, the first time a write, a cut or a growth reaches a record the

@@ -81,48 +81,6 @@ bool AfterSide(RecordStore& store, const ChangeSide& before, ChangeSide& after) 
 
 SessionFiles& SessionFilesOf(const EditSession& s) { return &s == &ToolingSession ? ToolingFiles() : MainFiles(); }
 
-std::vector<BendFileBytes> ReadBendFiles(const std::string& stem) {
-  std::vector<BendFileBytes> files;
-  for (const std::string& ext : BendExtensionsOfStem(stem)) {
-    std::string bytes;
-    if (!platform::ReadFileBytes(platform::ResolvePath(stem + "." + ext), bytes)) continue;
-    std::string lower = ext;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    files.push_back({lower, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-  }
-  std::sort(files.begin(), files.end(),
-            [](const BendFileBytes& a, const BendFileBytes& b) { return a.Extension < b.Extension; });
-  return files;
-}
-
-bool WriteBendFiles(const std::string& stem, const std::vector<BendFileBytes>& files) {
-  if (ReadBendFiles(stem) == files) return true;
-  for (const BendFileBytes& file : files) {
-    const std::string path = platform::ResolvePath(stem + "." + file.Extension);
-    std::string held;
-    if (platform::ReadFileBytes(path, held) && held.size() == file.Bytes.size() &&
-        std::equal(held.begin(), held.end(), file.Bytes.begin()))
-      continue;
-    const std::string scratch = path + ".~new";
-    platform::DeleteFile(scratch);
-    bool written = false;
-    {
-      platform::DirectFile out;
-      written = out.Open(scratch) && (file.Bytes.empty() || out.WriteAt(0, file.Bytes.data(), file.Bytes.size()));
-    }
-    if (!written || !platform::RenameFile(scratch, path)) {
-      platform::DeleteFile(scratch);
-      return false;
-    }
-  }
-  for (const std::string& ext : BendExtensionsOfStem(stem)) {
-    const bool listed = std::any_of(files.begin(), files.end(),
-                                    [&](const BendFileBytes& f) { return SameName(f.Extension, ext); });
-    if (!listed && !platform::DeleteFile(stem + "." + ext)) return false;
-  }
-  return true;
-}
-
 bool SessionFiles::Main() const { return &s_ == &MainSession; }
 
 std::string SessionFiles::Prefix() const { return UndoSetOf(s_).Prefix; }

@@ -172,10 +172,4 @@ class SessionFiles {
 
 SessionFiles& SessionFilesOf(const EditSession& s);
 
-// The bend files of a drawing (stem & ".bNN") as they stand.
-std::vector<BendFileBytes> ReadBendFiles(const std::string& stem);
-// Makes the bend files of a drawing those listed (others deleted); false
-// when one could not be written.
-bool WriteBendFiles(const std::string& stem, const std::vector<BendFileBytes>& files);
-
 }  // namespace workfiles

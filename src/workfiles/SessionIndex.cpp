@@ -194,7 +194,7 @@ bool ReadSessionIndex(const std::string& path, SessionIndex& index) {
 }
 
 bool WriteBaseStateDurably(const std::string& path, const BaseState& state) {
-  return platform::ReplaceSmallFileDurably(platform::ResolvePath(path), FormatBaseState(state));
+  return platform::ReplaceOwnFile(path, FormatBaseState(state), platform::OwnSync::Kept);
 }
 
 BaseStateRead ReadBaseState(const std::string& path, BaseState& state) {

@@ -48,15 +48,18 @@ bool SessionFileName(const std::string& name, const std::string& set) {
 }
 
 // Whether a file of the undo folder is a session's base ("Restore-<n>.drw")
-// or one of its bend files ("Restore-<n>.b03", or "Restore-<n>.b03.~new"
-// while it is written).
-bool BaseFileName(const std::string& name) {
+// or one of its bend files ("Restore-<n>.b03"), or, with `scratch`, the
+// name earlier builds wrote one under ("Restore-<n>.b03.~new").
+bool BaseFileName(const std::string& name, bool scratch = false) {
   const std::size_t dot = name.find('.');
   if (dot == std::string::npos) return false;
   std::string extension = name.substr(dot + 1);
-  const std::string scratch = ".~new";
-  if (extension.size() > scratch.size() && extension.compare(extension.size() - scratch.size(), scratch.size(), scratch) == 0)
-    extension.resize(extension.size() - scratch.size());
+  const std::string suffix = ".~new";
+  if (scratch) {
+    if (extension.size() <= suffix.size() || extension.compare(extension.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return false;
+    extension.resize(extension.size() - suffix.size());
+  }
   return NumberedName(name.substr(0, dot), "Restore-", "") &&
          (workfiles::SameNameNoCase(extension, "drw") || workfiles::BendNumberOfExtension(extension) > 0);
 }
@@ -95,17 +98,25 @@ bool EarlierBuildsGenerationName(const std::string& name) {
   return false;
 }
 
-// Removes what earlier builds of the program kept in the undo and restore
-// folders and this one never makes nor reads: their undo and redo
-// generations, and the restore copy's copy kept aside ("RestoreOld.drw"
-// with its bend files). Only those exact names go; the restore copy's new
-// copy ("RestoreNew") goes with this build's own scratch names.
+// Removes what earlier builds of the program kept in the program, undo
+// and restore folders and this one never makes nor reads: their undo and
+// redo generations, the restore copy's copy kept aside ("RestoreOld.drw"
+// with its bend files), and the fixed names they wrote a work file, a
+// base's bend file or the restore state under before it took its name
+// ("DrawMain.drw.~new", "Restore-4.b03.~new", "RestoreState.txt.~new";
+// this build writes them under aside names, which the sweep of the work
+// folders removes). Only those exact names go; the restore copy's new copy
+// ("RestoreNew") goes with this build's own scratch names.
 void RemoveEarlierBuildsFiles() {
+  for (const std::string& stem : {Work.DrawMainStem, Work.DrawIToolStem, Work.DrawPartStem})
+    platform::DeleteFile(stem + ".drw.~new");
   const std::string set = workfiles::NameOf(Work.UndrawPrefix);
   if (!set.empty()) {
     const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
     for (const std::string& name : platform::ListFiles(folder, "*"))
-      if (EarlierBuildsGenerationName(name)) platform::DeleteFile(platform::JoinPath(folder, name));
+      if (EarlierBuildsGenerationName(name) || BaseFileName(name, /*scratch=*/true))
+        platform::DeleteFile(platform::JoinPath(folder, name));
+    platform::DeleteFile(workfiles::BaseStatePath(Work.UndrawPrefix) + ".~new");
   }
   const std::string restore = workfiles::RestoreStem();
   if (workfiles::NameOf(restore).empty()) return;  // no restore copy named
@@ -122,7 +133,7 @@ void RemoveEarlierBuildsFiles() {
 // own files in its program, Undo and restore folders: the drawings kept
 // aside while another took the work file's place, the copies a work file's
 // store made aside to become a file of its own, the scratch names of the
-// restore copy and its state, and the files of the last run's sessions
+// restore copy, and the files of the last run's sessions
 // (change files, whole files, the index, the bases and the base state; the
 // tooling drawing's too), also those its own clean-up could not remove,
 // and what earlier builds of the program kept there under names of their
@@ -136,7 +147,7 @@ void RemoveLeftoversOfKilledSession() {
                                   workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem()})
     workfiles::DeleteFilesOfStem(stem);
   for (const std::string& stem : {Work.DrawMainStem, Work.DrawIToolStem, Work.DrawPartStem})
-    for (const char* aside : {".drw.own", ".drw.~new"}) platform::DeleteFile(stem + aside);
+    platform::DeleteFile(stem + ".drw.own");
   const std::string restore = workfiles::RestoreStem();
   if (!workfiles::NameOf(restore).empty()) workfiles::DeleteFilesOfStem(restore + "New");
   for (const std::string& prefix : {Work.UndrawPrefix, Work.UntoolPrefix}) {
@@ -150,9 +161,7 @@ void RemoveLeftoversOfKilledSession() {
     const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
     for (const std::string& name : platform::ListFiles(folder, "Restore-*"))
       if (BaseFileName(name)) platform::DeleteFile(platform::JoinPath(folder, name));
-    const std::string state = workfiles::BaseStatePath(Work.UndrawPrefix);
-    platform::DeleteFile(state);
-    platform::DeleteFile(state + ".~new");
+    platform::DeleteFile(workfiles::BaseStatePath(Work.UndrawPrefix));
   }
   RemoveEarlierBuildsFiles();
 }

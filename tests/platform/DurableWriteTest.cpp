@@ -53,17 +53,7 @@ TEST(DurableWrite, AFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
          WriteLinesLater(t.file("Strovane.cfg"), {"a", "b"});
          return true;
        }},
-      {"a record file's content replaced",
-       [](const TempFolder& t) {
-         RecordFile f;
-         const std::string bytes = "CCCCDDDD";
-         return f.Open(t.file("Strovane.cfg"), 4) &&
-                f.ReplaceContent(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-       }},
-      {"a picture put in place",
-       [](const TempFolder& t) {
-         return CanvasSurface(4, 4).SavePicture(t.file("new.bmp")) && PutFileInPlace(t.file("new.bmp"), t.file("Shape.bmp"));
-       }},
+      {"a picture kept", [](const TempFolder& t) { return CanvasSurface(4, 4).KeepPicture(t.file("Shape.bmp")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -427,7 +427,7 @@ int SetAsideCount(const TempFolder& tmp) {
 // write it always was (a replacement as its write, its sync when it has
 // one and its rename), and when the first fails nothing is set aside.
 TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
-  enum class Call { Delete, RenameOver, ReplaceContent, ReplaceOwn, ReplaceOwnKept };
+  enum class Call { Delete, RenameOver, Replace, ReplaceOwn, ReplaceOwnKept };
   const struct Case {
     const char* name;
     Call call;
@@ -437,7 +437,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
   } cases[] = {
       {"a large file deleted", Call::Delete, 3 << 20, false, 1},
       {"a large file renamed over", Call::RenameOver, 3 << 20, false, 1},
-      {"a large file's content replaced", Call::ReplaceContent, 3 << 20, false, 1},
+      {"a large file's content replaced", Call::Replace, 3 << 20, false, 1},
       {"a small file deleted", Call::Delete, 100, false, 1},
       {"a small file renamed over", Call::RenameOver, 100, false, 1},
       {"a large file with a second name deleted", Call::Delete, 3 << 20, true, 0},
@@ -460,7 +460,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       switch (c.call) {
         case Call::Delete: return DeleteFile(path);
         case Call::RenameOver: return RenameFile(from, path);
-        case Call::ReplaceContent: return ReplaceFile(path, "the new drawing");
+        case Call::Replace: return ReplaceFile(path, "the new drawing");
         case Call::ReplaceOwn: return ReplaceOwnFile(path, "the new drawing");
         case Call::ReplaceOwnKept: return ReplaceOwnFile(path, "the new drawing", OwnSync::Kept);
       }
@@ -480,7 +480,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       HoldRemovals(true);
       EXPECT_TRUE(call());
       // A write per call, plus the temporary file's content written and synced.
-      const bool synced = c.call == Call::ReplaceContent || c.call == Call::ReplaceOwnKept;
+      const bool synced = c.call == Call::Replace || c.call == Call::ReplaceOwnKept;
       EXPECT_EQ(count.Writes(), synced ? 3 : c.call == Call::ReplaceOwn ? 2 : 1);
     }
     EXPECT_EQ(SetAsideCount(tmp), c.setAside);
@@ -611,31 +611,6 @@ TEST(Files, ACopyOverAFileWithAnotherNameLeavesThatNameItsBytes) {
   ASSERT_TRUE(CopyFileTo(part, work));
   EXPECT_EQ(BytesOf(work), "another part");
   EXPECT_EQ(IdentityOfPath(ResolvePath(work)).Inode, alone.Inode);
-}
-
-// Two files exchanged in one step: each name names the other's file, bytes
-// and identity; with either missing, or a folder, nothing changes.
-TEST(Files, ExchangedFilesTakeEachOthersNames) {
-  TempFolder tmp;
-  const std::string a = (tmp.path() / "a.drw").string(), b = (tmp.path() / "b.drw").string();
-  testsupport::WriteTextFile(tmp.path() / "a.drw", "first");
-  testsupport::WriteTextFile(tmp.path() / "b.drw", "second, longer");
-  const FileIdentity ia = IdentityOfPath(a), ib = IdentityOfPath(b);
-  ASSERT_TRUE(ExchangeFiles(a, b));
-  EXPECT_EQ(testsupport::ReadWholeFile(a), "second, longer");
-  EXPECT_EQ(testsupport::ReadWholeFile(b), "first");
-  EXPECT_EQ(IdentityOfPath(a).Inode, ib.Inode);
-  EXPECT_EQ(IdentityOfPath(b).Inode, ia.Inode);
-  const std::string missing = (tmp.path() / "c.drw").string();
-  std::filesystem::create_directories(tmp.path() / "folder");
-  for (const std::string& other : {missing, (tmp.path() / "folder").string()}) {
-    SCOPED_TRACE(other);
-    EXPECT_FALSE(ExchangeFiles(a, other));
-    EXPECT_FALSE(ExchangeFiles(other, a));
-    EXPECT_EQ(testsupport::ReadWholeFile(a), "second, longer");
-  }
-  EXPECT_FALSE(FileExists(missing));
-  EXPECT_TRUE(FolderExists((tmp.path() / "folder").string()));
 }
 
 // Commands wait for the removal thread (a load over a file with another

@@ -60,12 +60,10 @@ const std::vector<WritePath>& WritePaths() {
          RecordFile f;
          return f.OpenOrCreate(tmp.file("a.drw"), 4) && f.PutRange(2, Bytes("CCCCDDDD"));
        }},
-      {"a record file's content replaced", 3, TwoFiles,
-       [](const TempFolder& tmp) {
-         RecordFile f;
-         const auto bytes = Bytes("CCCC");
-         return f.OpenOrCreate(tmp.file("a.drw"), 4) && f.ReplaceContent(bytes.data(), bytes.size());
-       }},
+      {"a file of the program's own replaced", 2, TwoFiles,
+       [](const TempFolder& tmp) { return ReplaceOwnFile(tmp.file("a.drw"), "CCCC"); }},
+      {"a file of the program's own replaced with its sync", 3, TwoFiles,
+       [](const TempFolder& tmp) { return ReplaceOwnFile(tmp.file("a.drw"), "CCCC", OwnSync::Kept); }},
       {"a text file written", 1, TwoFiles,
        [](const TempFolder& tmp) {
          TextWriter out;

@@ -10,8 +10,8 @@
 #include "core/Settings.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
-#include "platform/Controls.h"
 #include "platform/Files.h"
+#include "platform/Controls.h"
 #include "platform/Form.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
@@ -196,6 +196,21 @@ TEST_F(CustomShapes, TheDialogPreviewIsTurnedAndFitted) {
   EXPECT_NEAR(std::fabs(top), 30, 1e-6);  // a 60 by 15 sheet turned: 15 by 60, fitted by its height
   DrawShapePreview(box, Under("missing.drw"), 0);
   EXPECT_EQ(Inked(s), 0);
+}
+
+// A shape library is shared by seats: the picture is written under a name
+// of its own, so a file another seat is writing beside it (under the
+// picture's name and a suffix) is neither taken nor removed.
+TEST_F(CustomShapes, ABitmapPreviewTakesNoNameAnotherSeatHolds) {
+  const std::string folder = Root() + "Rectangle\\Inside\\40x10\\Full Library\\";
+  WriteDrawing(folder + "3.drw", Outline(40, 10), OutlineHeader(40, 10));
+  Write(folder + "3.bmp", "old picture");
+  Write(folder + "3.bmp.new.bmp", "another seat's picture");
+  ASSERT_TRUE(MakeShapePreview(folder + "3.drw"));
+  EXPECT_EQ(Read(folder + "3.bmp.new.bmp"), "another seat's picture");
+  EXPECT_EQ(Read(folder + "3.bmp").substr(0, 2), "BM");
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_EQ(platform::ListFiles(folder, "*"), (std::vector<std::string>{"3.bmp", "3.bmp.new.bmp", "3.drw"}));
 }
 
 TEST_F(CustomShapes, ABitmapPreviewIsWrittenBesideTheDrawing) {

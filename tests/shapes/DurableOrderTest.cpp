@@ -49,6 +49,7 @@ TEST_F(DurableOrder, TheShapeLibrarysFilesAreOnTheDiskBeforeTheirCommandEnds) {
        "Hook/0.drw"},
       {"a library drawing copied", [&] { return CopyLibraryFile(drawing, Under("Custom/Hook/Level/0.drw")); },
        "Level/0.drw"},
+      {"a library drawing's picture made", [&] { return MakeShapePreview(drawing); }, "Hook/0.bmp"},
       {"a shape's size and level folders made with the level's tooling list",
        [&] { return !ShapeLibraryPath(Shape(core::TypeCircle, 12.5f), 3, "", "Full Library").empty(); },
        "Full Library/Tooling.lkp"},

@@ -266,4 +266,41 @@ TEST(ChangeFile, ASideWrittenIntoADrawingWithASecondNameLeavesTheOtherNameAlone)
   }
 }
 
+// A drawing's bend files are written each under a name of its own and put
+// in place whole: a file another writer left beside one under its name and
+// a suffix is neither taken nor removed; with each write failing in turn,
+// every bend file holds its old bytes or its new ones, whole, and nothing
+// is left beside them.
+TEST(ChangeFile, BendFilesAreWrittenUnderNamesOfTheirOwn) {
+  const std::vector<workfiles::BendFileBytes> files = {{"b01", {1, 2, 3, 4}}, {"b02", {5, 6}}};
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    testsupport::TempFolder folder;
+    const std::string stem = folder.file("DrawMain");
+    testsupport::WriteTextFile(stem + ".b01", "old");
+    testsupport::WriteTextFile(stem + ".b03", "gone");
+    testsupport::WriteTextFile(stem + ".b01.~new", "another writer's");
+    bool written = false, reached = false;
+    {
+      testsupport::FailKthWrite fail(k);
+      written = workfiles::WriteBendFiles(stem, files);
+      reached = fail.Reached();
+    }
+    platform::WaitForReplacedFilesFreed();
+    EXPECT_EQ(testsupport::ReadWholeFile(stem + ".b01.~new"), "another writer's");
+    const std::string b01 = testsupport::ReadWholeFile(stem + ".b01");
+    EXPECT_TRUE(b01 == "old" || b01 == std::string("\1\2\3\4")) << b01;
+    if (platform::FileExists(stem + ".b02")) EXPECT_EQ(ReadBytes(stem + ".b02"), (Bytes{5, 6}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      EXPECT_FALSE(platform::IsSetAsideName(entry.path().filename().string())) << entry.path();
+    if (!reached) {
+      EXPECT_TRUE(written);
+      EXPECT_EQ(workfiles::ReadBendFiles(stem), files);
+      EXPECT_FALSE(platform::FileExists(stem + ".b03"));
+      break;
+    }
+    EXPECT_FALSE(written);
+  }
+}
+
 }  // namespace

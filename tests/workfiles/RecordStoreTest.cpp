@@ -203,7 +203,9 @@ TEST(RecordStore, AFileReplacedInOneStepIsHeldAsGivenAndWrittenThrough) {
   ASSERT_EQ(boxesBefore, 5u);
 
   ASSERT_TRUE(store.ReplaceContent(content.data(), content.size()));
-  ASSERT_TRUE(plain.ReplaceContent(content.data(), content.size()));
+  plain.Close();
+  WriteWholeFile(plainPath, std::string(content.begin(), content.end()));
+  ASSERT_TRUE(plain.Open(plainPath, kLength));
   EXPECT_EQ(ReadWholeFile(path), std::string(content.begin(), content.end()));
   EXPECT_EQ(ReadWholeFile(plainPath), std::string(content.begin(), content.end()));
   EXPECT_FALSE(platform::FileExists(path + ".~new"));

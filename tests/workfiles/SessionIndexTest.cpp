@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -139,8 +141,13 @@ TEST(SessionIndex, TheBaseStateIsWrittenDurablyAndTheIndexWithoutSync) {
     ASSERT_TRUE(workfiles::WriteBaseStateDurably(state, SampleState(false)));
     steps = platform::WritesMade();
   }
-  const std::vector<std::string> durable = {"write " + state + ".~new", "sync " + state + ".~new",
-                                            "rename " + state + ".~new -> " + state,
+  // Written under an aside name of this run's (never a fixed one another
+  // writer could share), synced, renamed in, the folder synced.
+  ASSERT_FALSE(steps.empty());
+  const std::string aside = steps[0].substr(std::string("write ").size());
+  EXPECT_TRUE(platform::IsSetAsideName(std::filesystem::path(aside).filename().string())) << aside;
+  EXPECT_EQ(std::filesystem::path(aside).parent_path(), std::filesystem::path(state).parent_path());
+  const std::vector<std::string> durable = {"write " + aside, "sync " + aside, "rename " + aside + " -> " + state,
                                             "sync folder " + folder.path().string()};
   EXPECT_EQ(steps, durable);
   {
@@ -150,6 +157,26 @@ TEST(SessionIndex, TheBaseStateIsWrittenDurablyAndTheIndexWithoutSync) {
   }
   for (const std::string& step : steps) EXPECT_NE(step.rfind("sync", 0), 0u) << step;
   EXPECT_EQ(steps.size(), 2u);  // a write under an aside name, its rename
+}
+
+// The base state is written under a name of its own: a file another writer
+// left or is writing beside it under the state's name and a suffix is
+// neither emptied, taken nor removed, and the state read after is whole.
+TEST(SessionIndex, TheBaseStateTakesNoNameAnotherWriterHolds) {
+  testsupport::TempFolder folder;
+  const std::string state = platform::ResolvePath(workfiles::BaseStatePath(folder.file("Undraw")));
+  testsupport::WriteTextFile(state + ".~new", "another writer's");
+  ASSERT_TRUE(workfiles::WriteBaseStateDurably(state, SampleState(false)));
+  ASSERT_TRUE(workfiles::WriteBaseStateDurably(state, SampleState(true)));
+  EXPECT_EQ(testsupport::ReadWholeFile(state + ".~new"), "another writer's");
+  workfiles::BaseState read;
+  EXPECT_EQ(workfiles::ReadBaseState(state, read), workfiles::BaseStateRead::Read);
+  EXPECT_EQ(read, SampleState(true));
+  platform::WaitForReplacedFilesFreed();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"RestoreState.txt", "RestoreState.txt.~new"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -370,9 +371,14 @@ TEST(Startup, TheNextStartRemovesTheFilesAKilledSessionSetAsideForRemoval) {
   };
   EXPECT_GE(setAside(prog), 3);
   EXPECT_GE(setAside(undo), 4);
+  // The session's settler writes the restore state under an aside name of
+  // this run's while it brings it to the disk: it has ended before the
+  // next start, and again before the folders are looked at.
+  workfiles::FinishRestoreState();
   WorkFiles.Main.Close();
   ReleaseProgramFolder();
   ASSERT_TRUE(s.Start()) << Config.StartupError;
+  workfiles::FinishRestoreState();
   platform::WaitForReplacedFilesFreed();
   EXPECT_EQ(setAside(prog), 0);
   EXPECT_EQ(setAside(undo), 1);
@@ -402,47 +408,68 @@ TEST(Startup, AStartLeavesTheConfigurationItWouldWriteAsItIs) {
 // A session killed while its commands held files aside leaves them: the
 // copy its work file's store made to become a file of its own, a load's
 // scratch drawing, what an import or a stored tooling's choice kept aside,
-// the scratch names of the restore state and of the recovery's drawing, and
-// the files of its sessions (change files, whole files, indexes, bases and
-// their bend files, one of them being written; the tooling drawing's too). The next
-// start removes every one of them, and keeps the restore copy (for the
-// recovery) and the user's own files whose names only begin like them.
+// the scratch names of the recovery's drawing, the files of its sessions
+// (change files, whole files, indexes, bases and their bend files; the
+// tooling drawing's too), and the files it was writing under aside names
+// before they took their names (a work file, a base's bend file, the
+// restore state). The next start removes every one of them, and keeps the
+// restore copy (for the recovery) and the user's own files whose names
+// only begin like them.
 TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
   SampleInstall s;
   ASSERT_TRUE(s.Start()) << Config.StartupError;
   const std::string prog = s.f.Prog(), undo = s.f.Prog() + "Undo\\";
-  const std::vector<std::string> leftovers = {
-      prog + "DrawMain.drw.own",   prog + "DrawMain.drw.~new",  prog + "DrawITool.drw.own",
-      prog + "DrawLoad.drw",       prog + "DxfKept.g1",         prog + "DxfKept.c2",
-      prog + "DxfKept.w1",         prog + "IToolKept.w1",       prog + "DrawRecover.drw",
-      undo + "RestoreNew.drw",     undo + "RestoreNew.b02",     undo + "UntoolChange-3.chg",
-      undo + "UndrawChange-7.chg", undo + "UndrawWhole-2b.drw", undo + "Restore-4.drw",
-      undo + "Restore-4.b03",      undo + "Restore-4.b03.~new", undo + "RestoreState.txt.~new",
+  std::vector<std::string> leftovers = {
+      prog + "DrawMain.drw.own",   prog + "DrawITool.drw.own",  prog + "DrawLoad.drw",
+      prog + "DxfKept.g1",         prog + "DxfKept.c2",         prog + "DxfKept.w1",
+      prog + "IToolKept.w1",       prog + "DrawRecover.drw",    undo + "RestoreNew.drw",
+      undo + "RestoreNew.b02",     undo + "UntoolChange-3.chg", undo + "UndrawChange-7.chg",
+      undo + "UndrawWhole-2b.drw", undo + "Restore-4.drw",      undo + "Restore-4.b03",
   };
   const std::vector<std::string> kept = {
       undo + "Restore.drw", prog + "DxfKeptNotes.txt", prog + "DrawLoad2.drw", prog + "MyDrawMain.drw.own",
   };
+  // The killed run's own names for the files it was writing, which only it
+  // could know: it tells them through a file of the test's.
+  const std::string told = s.f.Prog() + "AsideNames.txt";
   const int reported = testsupport::RunAndKill(1, 0, [&](int i) {
     if (i > 1) {
       pause();
       return;
     }
+    std::vector<std::string> asides;
+    for (const std::string& file : {prog + "DrawMain.drw", undo + "Restore-4.b03", undo + "RestoreState.txt"})
+      asides.push_back(platform::NewAsideName(platform::ResolvePath(file)));
+    for (const std::string& path : asides) testsupport::WriteTextFile(path, "being written by a run that was killed");
+    testsupport::WriteTextFile(platform::ResolvePath(told), [&] {
+      std::string text;
+      for (const std::string& path : asides) text += path + "\n";
+      return text;
+    }());
     for (const std::string& path : leftovers)
       if (!platform::FileExists(path)) testsupport::WriteTextFile(platform::ResolvePath(path), "left by a kill");
   });
   ASSERT_GE(reported, 1);
+  std::istringstream names(testsupport::ReadWholeFile(platform::ResolvePath(told)));
+  platform::DeleteFile(told);
+  std::vector<std::string> asides;
+  for (std::string line; std::getline(names, line);) asides.push_back(line);
+  ASSERT_EQ(asides.size(), 3u);
   for (const std::string& path : kept) testsupport::WriteTextFile(platform::ResolvePath(path), "the user's");
   for (const std::string& path : leftovers) ASSERT_TRUE(platform::FileExists(path)) << path;
+  for (const std::string& path : asides) ASSERT_TRUE(std::filesystem::exists(path)) << path;
   // The next start is a program of its own: this one's settler, still
   // bringing the first start's base state to the disk, ends first.
   workfiles::FinishRestoreState();
   WorkFiles.Main.Close();
   ReleaseProgramFolder();
   ASSERT_TRUE(s.Start()) << Config.StartupError;
-  // The new session's settler writes the base state under its scratch name
-  // as it brings it to the disk: what stays once it is done is looked at.
+  // What stays once the new session's settler has brought its base state to
+  // the disk and the sweep of the work folders has ended is looked at.
   workfiles::FinishRestoreState();
+  platform::WaitForReplacedFilesFreed();
   for (const std::string& path : leftovers) EXPECT_FALSE(platform::FileExists(path)) << path;
+  for (const std::string& path : asides) EXPECT_FALSE(std::filesystem::exists(path)) << path;
   for (const std::string& path : kept) EXPECT_TRUE(platform::FileExists(path)) << path;
 }
 
@@ -461,13 +488,14 @@ TEST(Startup, TheStartRemovesWhatEarlierBuildsKeptAndNothingElse) {
       undo + "Undraw30.b12",   undo + "Redraw01.drw",   undo + "Redraw30.drw",  undo + "Redraw02.b03",
       undo + "Untool01.drw",   undo + "Untool10.drw",   undo + "Retool01.drw",  undo + "Retool10.drw",
       undo + "RestoreNew.drw", undo + "RestoreOld.drw", undo + "RestoreOld.b01", prog + "DrawLoad.drw",
-      prog + "DrawMain.drw.own",
+      prog + "DrawMain.drw.own", prog + "DrawMain.drw.~new", undo + "Restore-4.b03.~new", undo + "RestoreState.txt.~new",
   };
   const std::vector<std::string> kept = {
       undo + "Undraw01 copy.drw", undo + "Undraw31.drw",     undo + "Undraw00.drw",    undo + "Undraw1.drw",
       undo + "Redraw31.drw",      undo + "Untool11.drw",     undo + "Retool11.drw",    undo + "Untool01.b01",
       undo + "Undraw01.drw.bak",  undo + "Undraw01.b1",      undo + "Undraw01.txt",    undo + "Retool05.b02",
       undo + "RestoreOlder.drw",  undo + "RestoreOld.txt",   prog + "Undraw01.drw",    prog + "RestoreOld.drw",
+      prog + "MyDrawMain.drw.~new", undo + "Restore-4.b03.~newer", undo + "Restore-x.b03.~new", prog + "RestoreState.txt.~new",
   };
   for (const std::string& path : leftovers) testsupport::WriteTextFile(platform::ResolvePath(path), "an earlier build's");
   for (const std::string& path : kept) testsupport::WriteTextFile(platform::ResolvePath(path), "the user's");
