@@ -118,6 +118,7 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
     // A flag that cannot be written ends the marking: the flags written go
     // back ("Disk Error !" said).
     MarkWrites marks(s);
+    std::int32_t changed = 0;
     for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
       if (!ReadWindowRecord(s.Window, i, r)) continue;
       const bool candidate = mark ? r.Type <= core::TypeMultiPart && r.Type != core::TypeReposition &&
@@ -132,14 +133,18 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
         if (PointInWindow(wx1, wy1, x, y, ax, ay) && PointInWindow(wx1, wy1, x, y, bx, by)) {
           r.MarkFlag = static_cast<std::int16_t>(mark ? -1 : 0);
           if (!marks.Write(i, r)) break;
-          SessionDrawEntity(s, i, r, mark ? 3 : 1);
+          ++changed;
           s.MarkedCount += mark ? 1 : -1;
         }
       }
       if (sheet && r.Type == core::TypeFlipRotate) PopFlipRotate(i, r);
     }
-    marks.Finish();
     s.CanvasBusy = 0;
+    // The canvas drawn again as a redraw draws the flags now held (the
+    // main canvas recolours what its last redraw drew, where it can);
+    // where a write failed the flags are back as they were.
+    marks.Finish();
+    if (changed > 0) SessionRedrawMarks(s, 0);
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
   }
   if (s.Window == CanvasWindow::Main) BuildSheetTransformAt(s.RecordCount);

@@ -165,16 +165,18 @@ bool CanUnmark() {
 
 enum class Pass { MarkAll, UnmarkAll, Invert };
 
-// One pass over the drawing changing mark flags; the marked count follows
-// each record changed (never recounted from the file). A flag that cannot
-// be written ends the pass: the flags written go back, drawn as they were,
-// with the marked count, and "Disk Error !" is said (MarkWrites).
+// One pass over the drawing changing mark flags, and the canvas drawn
+// again once at its end, as a redraw draws the flags then held; the
+// marked count follows each record changed (never recounted from the
+// file). A flag that cannot be written ends the pass: the flags written go
+// back with the marked count, and "Disk Error !" is said (MarkWrites).
 void MarkPass(Pass pass) {
   EditSession& s = T();
   Disable();
   s.CanvasBusy = -1;
   Busy(true);
   MarkWrites marks(s);
+  std::int32_t changed = 0;
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     EntityRecord r;
     if (!Read(n, r)) continue;
@@ -197,11 +199,12 @@ void MarkPass(Pass pass) {
     // A record marked with another value than -1 counts once already.
     if (mode == 3 && !marked) ++s.MarkedCount;
     if (mode == 1) --s.MarkedCount;
-    Draw(n, r, mode);
+    ++changed;
   }
   if (marks.Finish() && pass == Pass::UnmarkAll) s.MarkedCount = 0;
   Busy(false);
   s.CanvasBusy = 0;
+  if (changed > 0) SessionRedrawMarks(s, 0);
   Enable();
 }
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,10 @@ void DeferredOps::Start(int w, int h, int count) {
   for (std::vector<DeferredOp>& b : bands) b.clear();
   stamps.clear();
   paints.clear();
+  record = 0;
+  bandRecords.resize(static_cast<std::size_t>(bandCount));
+  for (std::vector<RecordStart>& b : bandRecords) b.clear();
+  bandRecord.assign(static_cast<std::size_t>(bandCount), UINT32_MAX);
   last = nullptr;
   lastTop = INT_MAX;
   lastBottom = INT_MIN;
@@ -51,7 +56,14 @@ void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
   const int lastBand = bandCount - 1;
   const int b0 = top < 0 ? 0 : std::min(top / bandRows, lastBand);
   const int b1 = bottom < 0 ? 0 : std::min(bottom / bandRows, lastBand);
-  for (int b = b0; b <= b1; ++b) bands[static_cast<std::size_t>(b)].push_back(op);
+  for (int b = b0; b <= b1; ++b) {
+    const std::size_t i = static_cast<std::size_t>(b);
+    if (bandRecord[i] != record) {
+      bandRecords[i].push_back({static_cast<std::uint32_t>(bands[i].size()), record});
+      bandRecord[i] = record;
+    }
+    bands[i].push_back(op);
+  }
   if (b0 == b1) {
     // The rows of that band (the first and last take all beyond the picture).
     last = &bands[static_cast<std::size_t>(b0)];
@@ -108,6 +120,90 @@ void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> p
   const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
   const int pad = xorMode ? 0 : 8;
   Add(op, op.y0 - pad, op.y1 + pad);
+}
+
+bool DeferredOps::Recolour(const std::vector<DeferredDrawing::RecordColour>& changes) {
+  using RecordColour = DeferredDrawing::RecordColour;
+  if (changes.empty()) return true;
+  // Each stamp recoloured once for each change of colour (a few kinds of
+  // record, a few colours: the changes are few), by its index.
+  struct Twins {
+    QRgb from, to;
+    std::vector<std::uint32_t> of;  // the recoloured stamp of each stamp, UINT32_MAX none yet
+  };
+  std::vector<Twins> twins;
+  const auto twinsOf = [&](const RecordColour& c) -> Twins& {
+    const QRgb from = qRgb(RedOf(c.From), GreenOf(c.From), BlueOf(c.From));
+    const QRgb to = qRgb(RedOf(c.To), GreenOf(c.To), BlueOf(c.To));
+    for (Twins& t : twins)
+      if (t.from == from && t.to == to) return t;
+    twins.push_back({from, to, {}});
+    return twins.back();
+  };
+  const auto twin = [&](Twins& t, std::uint32_t index, std::uint32_t& out) {
+    if (index < t.of.size() && t.of[index] != UINT32_MAX) {
+      out = t.of[index];
+      return true;
+    }
+    const CircleStamp& st = *stamps[index];
+    if (st.drawMode == kDrawXor || st.drawMode == kDrawInvert) return false;
+    auto made = std::make_shared<CircleStamp>(st);
+    const QRgb from = t.from & 0x00FFFFFFu, to = t.to & 0x00FFFFFFu;
+    for (CircleStamp::Pixel& p : made->pixels)
+      if ((p.colour & 0x00FFFFFFu) == from) p.colour = (p.colour & 0xFF000000u) | to;
+    if (made->colour == FromQRgb(t.from)) made->colour = FromQRgb(t.to);
+    if (made->fillColour == FromQRgb(t.from)) made->fillColour = FromQRgb(t.to);
+    made->serial = NextStampSerial();
+    stamps.push_back(std::move(made));
+    out = static_cast<std::uint32_t>(stamps.size() - 1);
+    if (t.of.size() <= index) t.of.resize(std::max<std::size_t>(index + 1, stamps.size()), UINT32_MAX);
+    t.of[index] = out;
+    return true;
+  };
+  const auto recolour = [&](DeferredOp& op, Twins& t) {
+    if (op.drawMode == kDrawXor || op.drawMode == kDrawInvert) return false;
+    switch (op.kind) {
+      case DeferredOp::Thin:
+      case DeferredOp::Fill:
+        if ((op.colour & 0x00FFFFFFu) == (t.from & 0x00FFFFFFu))
+          op.colour = (op.colour & 0xFF000000u) | (t.to & 0x00FFFFFFu);
+        return true;
+      case DeferredOp::Stamp: {
+        std::uint32_t first = 0;
+        if (!twin(t, op.index, first)) return false;
+        if (op.pattern >= 0) {
+          std::uint32_t second = 0;
+          if (!twin(t, static_cast<std::uint32_t>(op.pattern), second) || second > 32767) return false;
+          op.pattern = static_cast<std::int16_t>(second);
+        }
+        op.index = first;
+        return true;
+      }
+      case DeferredOp::Paint:
+        return false;
+    }
+    return false;
+  };
+  for (std::size_t b = 0; b < bands.size() && b < bandRecords.size(); ++b) {
+    std::vector<DeferredOp>& ops = bands[b];
+    const std::vector<RecordStart>& starts = bandRecords[b];
+    // The band's records follow the order they were drawn in, as the
+    // changes do: the first is looked for, the rest met in turn.
+    if (starts.empty()) continue;
+    std::size_t c = static_cast<std::size_t>(
+        std::lower_bound(changes.begin(), changes.end(), starts.front().record,
+                         [](const RecordColour& r, std::uint32_t n) { return r.Record < n; }) -
+        changes.begin());
+    for (std::size_t k = 0; k < starts.size() && c < changes.size(); ++k) {
+      while (c < changes.size() && changes[c].Record < starts[k].record) ++c;
+      if (c == changes.size() || changes[c].Record != starts[k].record) continue;
+      Twins& t = twinsOf(changes[c]);
+      const std::size_t end = k + 1 < starts.size() ? starts[k + 1].op : ops.size();
+      for (std::size_t i = starts[k].op; i < end; ++i)
+        if (!recolour(ops[i], t)) return false;
+    }
+  }
+  return true;
 }
 
 int BandTop(const DeferredOps& ops, int band) { return std::min(ops.height, band * ops.bandRows); }
@@ -288,6 +384,22 @@ void DeferredDrawing::Begin(const CanvasSurface& target, int threads) {
   DeviceOf(*this).ops.Start(target.PixelWidth(), target.PixelHeight(), bands);
   CopyStateFrom(target);
   ClearTouched();
+}
+
+void DeferredDrawing::SetRecord(std::uint32_t record) { DeviceOf(*this).ops.SetRecord(record); }
+
+bool DeferredDrawing::Recolour(const std::vector<RecordColour>& changes) {
+  detail::DeferredOps& ops = DeviceOf(*this).ops;
+  if (!ops.Recolour(changes)) return false;
+  // The settings the last record drawn left, as it would have left them
+  // drawn in its new colour.
+  const auto last = std::lower_bound(changes.begin(), changes.end(), ops.record,
+                                     [](const RecordColour& r, std::uint32_t n) { return r.Record < n; });
+  if (Touched() && ops.record != 0 && last != changes.end() && last->Record == ops.record) {
+    if (ForeColor() == last->From) SetForeColor(last->To);
+    if (FillColor() == last->From) SetFillColor(last->To);
+  }
+  return true;
 }
 
 void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& drawings) {

@@ -8,6 +8,7 @@
 // straight on it in that order would have left it, in copy and in
 // exclusive-or drawing, whatever the threads' timing.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,26 @@ class DeferredDrawing : public CanvasDrawing {
   // paints more of them. Call it on the thread that owns the target, which
   // is at most kMaxDeferredSize pixels each way.
   void Begin(const CanvasSurface& target, int threads);
+
+  // The record the primitives drawn from now on belong to (Begin sets 0,
+  // none): the pixels a primitive keeps are one record's, and a stamp
+  // placed again where the one before it lies is left out only within a
+  // record.
+  void SetRecord(std::uint32_t record);
+  // One record's change of colour: of its primitives, those painting in
+  // colour From paint in To.
+  struct RecordColour {
+    std::uint32_t Record = 0;
+    long From = 0, To = 0;
+  };
+  // The primitives kept of each record `changes` names (ascending by
+  // record, each once) recoloured so, in place, with the settings left as
+  // the last record drawn would have left them in its new colour; painted
+  // again by PaintDeferred they leave the pixels drawing them in those
+  // colours would. False where some of them cannot be (an exclusive-or, a
+  // primitive the painter paints), some perhaps recoloured: the drawing is
+  // then to be begun anew.
+  bool Recolour(const std::vector<RecordColour>& changes);
 };
 
 // Paints what the drawings kept, the drawings in the order given, into the

@@ -27,8 +27,9 @@ namespace {
 
 bool IsProfileType(std::int16_t type) { return type == TypeLineProfile || type == TypeArcProfile; }
 
-// The colour of a record drawn normally, before the marked rule.
-long NormalColour(const EntityRecord& r) {
+}  // namespace
+
+long NormalEntityColour(const EntityRecord& r) {
   switch (r.Type) {
     case TypeBendLine: return Colours.BendLinesColour;
     case TypeMove: return Colours.ToolPathColour;
@@ -59,11 +60,41 @@ long NormalColour(const EntityRecord& r) {
   return Colours.GeometryColour;
 }
 
-bool MarkedForDrawing(std::int16_t markFlag) {
+bool DrawnMarked(std::int16_t markFlag) {
   if (View.PartDrawActive != 0 && View.PartDrawMarked != 0) markFlag = -1;
   // Both are 16-bit masks: a preview bitmap never shows the marked colour.
   return (static_cast<std::int16_t>(~View.BitmapRenderActive) & markFlag) != 0;
 }
+
+long NormalMainColour(long normal, bool marked) { return marked ? Colours.MarkedEntityColour : normal; }
+
+bool RecolourLeavesOtherColours(std::int16_t type, long from, long to) {
+  // A main colour of the background or of the focus changes what is
+  // drawn: the centre crosses and machine-function crosses take the
+  // background, the tool-path lines are left out.
+  for (const long c : {from, to})
+    if (c == Colours.BackgroundColour || c == Colours.EntityFocusColour) return false;
+  // The colours a record is drawn in besides its main one: the direction
+  // arrows of a profile, centre crosses, the crosses of a machine
+  // function's symbol, tool-path lines. Where one is the old main colour,
+  // its pixels could not be told apart.
+  const bool profile = type == TypeLineProfile || type == TypeArcProfile;
+  const bool function = type == TypeDwell || type == TypePartChute || type == TypeProgramStop ||
+                        type == TypeReposition || type == TypeFlipRotate;
+  if ((profile && View.ShowOptions[1] != 0 && from == Colours.DirectionArrowsColour) ||
+      (View.ShowOptions[3] != 0 && from == Colours.PunchCentersColour) ||
+      (function && from == Colours.ContrastColour) || (View.ShowOptions[4] != 0 && from == Colours.ToolPathColour))
+    return false;
+  // First and last hits stand out in their own colours only in the
+  // normal tooling colour (HighlightEnds): going to or from it, they must
+  // be that colour.
+  if (View.ShowOptions[5] != 0 && (from == Colours.PunchToolingColour || to == Colours.PunchToolingColour) &&
+      (Colours.FirstPunchColour != Colours.PunchToolingColour || Colours.LastPunchColour != Colours.PunchToolingColour))
+    return false;
+  return true;
+}
+
+namespace {
 
 void ReconnectPathToReposition(CanvasWindow window, const EntityRecord& r, long colour) {
   const bool shown = View.ShowOptions[4] != 0 && View.BitmapRenderActive == 0 && View.BufferRenderActive == 0 &&
@@ -88,11 +119,8 @@ bool IsDrawnTooled(const EntityRecord& r) {
 EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawMode) {
   switch (drawMode) {
     case kDrawErase: return {Colours.BackgroundColour, Colours.BackgroundColour};
-    case kDrawNormal: {
-      long colour = NormalColour(record);
-      if (MarkedForDrawing(record.MarkFlag)) colour = Colours.MarkedEntityColour;
-      return {colour, Colours.DirectionArrowsColour};
-    }
+    case kDrawNormal:
+      return {NormalMainColour(NormalEntityColour(record), DrawnMarked(record.MarkFlag)), Colours.DirectionArrowsColour};
     case kDrawFocus: return {Colours.EntityFocusColour, Colours.DirectionArrowsColour};
     case kDrawMarked: return {Colours.MarkedEntityColour, Colours.DirectionArrowsColour};
     case kDrawInsertTarget: return {Colours.InsertTargetColour, Colours.DirectionArrowsColour};

@@ -39,6 +39,20 @@ struct EntityColours {
 // part and of the record itself included). The record is not changed.
 EntityColours ChooseEntityColours(const core::EntityRecord& record, std::int16_t drawMode);
 
+// The pieces of the normal draw mode's main colour, which
+// ChooseEntityColours puts together: a record's colour before the marked
+// rule, whether a mark flag is drawn marked, and the main colour of the
+// two.
+long NormalEntityColour(const core::EntityRecord& record);
+bool DrawnMarked(std::int16_t markFlag);
+long NormalMainColour(long normal, bool marked);
+// True when a record of the type drawn in main colour `from` turns into
+// the same record drawn in `to` by its pixels of colour `from` taking
+// `to` and no other pixel changing, by the colour rules of the drawers
+// (the other colours a record is drawn in, and what the main colour
+// decides of them), under the view options and colours as they stand.
+bool RecolourLeavesOtherColours(std::int16_t type, long from, long to);
+
 // Draws or erases one record on the window. The record number is used only
 // by the drawers that expand a library drawing or a multi-part. The record
 // is never changed: the drawers read it, or work on a private copy.
@@ -164,6 +178,15 @@ bool IsDrawnTooled(const core::EntityRecord& record);
 // after each entity (by entity) or each hit (by punch). With the flag
 // non-zero every forced move is first joined to the record before it.
 void RedrawDrawing(std::int16_t reconnectMoves);
+// RedrawDrawing after a marking: where the last redraw drew its records
+// on threads and nothing but mark flags was written since (the same
+// picture, view and settings), the records whose marks changed are not
+// drawn again: what that redraw worked out for them is recoloured and the
+// records painted again, with the pixels a full redraw leaves.
+void RedrawMarks(std::int16_t reconnectMoves);
+// True when the last RedrawDrawing recoloured the records the redraw
+// before it drew, instead of drawing them.
+extern bool RedrawRecoloured;
 // True when the redraw of the main work file's records as they stand
 // (joining forced moves where `reconnectMoves`) writes no record, reads no
 // record but the one it draws and no other file, and waits for nothing the

@@ -168,6 +168,9 @@ struct RecordStretch {
   LibraryDrawState Library;
 };
 std::vector<std::unique_ptr<RecordStretch>> recordStretches;
+// Counts the drawings in stretches: the stretches hold what the last of
+// them drew.
+unsigned long stretchDrawings = 0;
 // Set while stretches are drawn: a drawing on threads within one draws in
 // order where it stands.
 bool drawingStretches = false;
@@ -574,6 +577,39 @@ bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t
   return true;
 }
 
+// What the last record pass drawn in stretches (DrawRecordsOnThreads)
+// left for a recolour of its stretches: per record (element n - 1 is
+// record n's) its colour before the marked rule and whether it was drawn
+// marked (kNotDrawn: not drawn, out of view), as the pass drew the records
+// in view; how many stretches it
+// drew and which drawing in stretches it was. `Valid` once the redraw it
+// was part of has ended, with what the pass was drawn from: the store
+// and its changes then, the records and the settings of the picture (the
+// pass drew on threads, so no record changed by the pass: a pass that
+// joins forced moves draws the same where every record is drawn on its
+// own).
+struct DrawnColours {
+  bool Valid = false;
+  std::vector<long> Normal;
+  std::vector<std::uint8_t> Marked;
+  int Stretches = 0;
+  unsigned long Drawing = 0;
+  const platform::CanvasDrawing* Surface = nullptr;
+  const workfiles::RecordStore* Store = nullptr;
+  unsigned long Changes = 0;
+  std::int32_t Count = 0;
+  std::vector<double> Settings;
+};
+DrawnColours drawnColours;
+constexpr std::uint8_t kNotDrawn = 2;
+// The records a recolour changes (kept for their room).
+std::vector<platform::DeferredDrawing::RecordColour> recolourChanges;
+
+// Paints the first `stretches` record stretches into the picture and
+// leaves the picture's settings, the outline flag and the tool-path
+// point as drawing them in order leaves them.
+void PaintStretches(platform::CanvasSurface& surface, int stretches);
+
 // A record a stretch draws a few records later is asked of the memory
 // now: a drawing's records outgrow the caches and drawing one reads fields
 // all over it, so that without this the first read of each record waits
@@ -607,7 +643,14 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
   const auto numberOf = [&](std::int32_t t) {
     return listed ? static_cast<std::int32_t>(recordsNearView[static_cast<std::size_t>(t)]) : t + 2;
   };
+  // Each record's colour before the marked rule and whether it was drawn
+  // marked, for a recolour of what the stretches keep.
+  DrawnColours& drawn = drawnColours;
+  drawn.Valid = false;
+  drawn.Normal.assign(static_cast<std::size_t>(std::max(count, 1)), 0);
+  drawn.Marked.assign(static_cast<std::size_t>(std::max(count, 1)), kNotDrawn);
   DrawStretchesOnThreads(surface, threads, stretches, [&](int k) {
+    platform::DeferredDrawing& drawing = recordStretches[static_cast<std::size_t>(k)]->Drawing;
     // The records tried (2 .. count, or those near the view) in equal
     // stretches.
     const std::int32_t first = static_cast<std::int32_t>(static_cast<long long>(tried) * k / stretches);
@@ -616,12 +659,20 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
       const std::int32_t n = numberOf(t);
       if (t + kRecordsFetchedAhead < last)
         FetchRecordAhead(records[static_cast<std::size_t>(numberOf(t + kRecordsFetchedAhead) - 1)]);
-      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      const std::array<float, 4>& box = scan.Boxes[i];
       if (!culls || shown.SurelyShows(box[0], box[1], box[2], box[3]) ||
-          IsToolBoxInView(box[0], box[1], box[2], box[3], map))
-        DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
+          IsToolBoxInView(box[0], box[1], box[2], box[3], map)) {
+        const EntityRecord& record = *records[i];
+        drawing.SetRecord(static_cast<std::uint32_t>(n));
+        drawn.Normal[i] = NormalEntityColour(record);
+        drawn.Marked[i] = DrawnMarked(record.MarkFlag) ? 1 : 0;
+        DrawEntityInView(CanvasWindow::Main, n, record, kDrawNormal);
+      }
     }
   });
+  drawn.Stretches = stretches;
+  drawn.Drawing = stretchDrawings;
 }
 
 // The record pass in order on one thread.
@@ -636,12 +687,17 @@ const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
   RedrawTriesRecordsNearView = true;
   RedrawRecordsTried = 0;
   passScan = PassScan{};
+  drawnColours = DrawnColours{};
+  recolourChanges.clear();
+  stretchDrawings = 0;
+  RedrawRecoloured = false;
 });
 
 }  // namespace
 
 int RedrawThreads = 0;
 int RedrawThreadsUsed = 0;
+bool RedrawRecoloured = false;
 int StretchThreadsUsed = 0;
 
 int MainPictureThreads(std::int64_t records) {
@@ -655,13 +711,13 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
                             const std::function<void(int)>& draw) {
   if (stretches < 1) return;
   StretchThreadsUsed = threads;
+  ++stretchDrawings;
   drawingStretches = true;
   struct Ending {
     ~Ending() { drawingStretches = false; }
   } ending;
   while (static_cast<int>(recordStretches.size()) < stretches)
     recordStretches.push_back(std::make_unique<RecordStretch>());
-  std::vector<platform::DeferredDrawing*> drawings;
   const LibraryDrawFlags library = LibraryDrawing();
   for (int k = 0; k < stretches; ++k) {
     RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
@@ -669,7 +725,6 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
     stretch.Path = ThreadPathPoint{};
     stretch.ShapeOutline = View.DrawingShapeOutline;
     stretch.Library = LibraryDrawState{library.Tooling, library.Compensation, library.RecordTooled, library.Depth};
-    drawings.push_back(&stretch.Drawing);
   }
   platform::RunOnDrawingThreads(stretches, [&](int k) {
     RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
@@ -692,6 +747,14 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
     const KeptHitPass hits(CanvasWindow::Main);
     draw(k);
   });
+  PaintStretches(surface, stretches);
+}
+
+namespace {
+
+void PaintStretches(platform::CanvasSurface& surface, int stretches) {
+  std::vector<platform::DeferredDrawing*> drawings;
+  for (int k = 0; k < stretches; ++k) drawings.push_back(&recordStretches[static_cast<std::size_t>(k)]->Drawing);
   platform::PaintDeferred(surface, drawings);
   for (auto d = drawings.rbegin(); d != drawings.rend(); ++d) {
     if ((*d)->Touched()) {
@@ -711,6 +774,8 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
     }
   }
 }
+
+}  // namespace
 bool RedrawTriesRecordsNearView = true;
 std::int32_t RedrawRecordsTried = 0;
 
@@ -817,8 +882,148 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
 
 }  // namespace
 
+namespace {
+
+// Set while RedrawMarks redraws: the record pass may recolour the last
+// one's stretches.
+bool recolourMarks = false;
+
+// Everything outside the records that the pixels of the record pass
+// drawn on threads depend on, as numbers: two passes over the same
+// records under equal lists put the same primitives into their stretches.
+std::vector<double> PassSettings(const platform::CanvasSurface& surface) {
+  std::vector<double> v;
+  for (const std::int16_t o : View.ShowOptions) v.push_back(o);
+  for (const std::int16_t o : View.BendOptions) v.push_back(o);
+  for (const std::int16_t o :
+       {View.ShowLimits, View.BitmapRenderActive, View.PrintRenderActive, View.DxfExportActive, View.BufferRenderActive,
+        View.PartDrawActive, View.PartDrawMarked, View.DrawingLibraryTooling, View.LibraryRecordTooled,
+        View.LibraryShapeCompensation, View.ShapePreviewRecordTooled, View.ShapePreviewCompensation,
+        ToolingSession.WindowOpen, MainSession.StepRedrawMode, MainSession.Zoomed, Machine.Quadrant,
+        Config.MachineNumber})
+    v.push_back(o);
+  v.push_back(Drawing.RedrawRefreshInterval);
+  for (const double d : {static_cast<double>(Drawing.SheetX), static_cast<double>(Drawing.SheetY),
+                         static_cast<double>(Machine.StartPositionX), static_cast<double>(Machine.StartPositionY),
+                         static_cast<double>(Machine.LimitMinX), static_cast<double>(Machine.LimitMaxX),
+                         static_cast<double>(Machine.LimitMinY), static_cast<double>(Machine.LimitMaxY),
+                         static_cast<double>(MainSession.DatumOffsetX), static_cast<double>(MainSession.DatumOffsetY)})
+    v.push_back(d);
+  for (const float e : MainSession.ViewExtents) v.push_back(e);
+  for (const ColourItem& item : kColourItems) v.push_back(static_cast<double>(Colours.*(item.Field)));
+  v.push_back(static_cast<double>(Colours.ContrastColour));
+  for (const double d : {static_cast<double>(surface.BackColor()), surface.ScaleLeft(), surface.ScaleTop(),
+                         surface.ScaleWidth(), surface.ScaleHeight(), static_cast<double>(surface.PixelWidth()),
+                         static_cast<double>(surface.PixelHeight())})
+    v.push_back(d);
+  return v;
+}
+
+// After a record pass of RedrawDrawing: what it drew in stretches is kept
+// for a recolour, with what it was drawn from, when it drew in stretches
+// (one drawing in them since `before`) on the canvas picture.
+void NoteDrawnColours(platform::CanvasDrawing* drawing, unsigned long before) {
+  DrawnColours& d = drawnColours;
+  auto* surface = dynamic_cast<platform::CanvasSurface*>(drawing);
+  d.Valid = surface != nullptr && !surface->Recording() && stretchDrawings == before + 1 &&
+            d.Drawing == stretchDrawings && WorkFiles.Main.IsOpen() && passScan.Store == &WorkFiles.Main;
+  if (!d.Valid) return;
+  d.Surface = drawing;
+  d.Store = &WorkFiles.Main;
+  d.Changes = WorkFiles.Main.Changes();
+  d.Count = MainRecordCount();
+  d.Settings = PassSettings(*surface);
+}
+
+// The record pass of RedrawDrawing as a recolour of the last one: where
+// that one's stretches are kept, drawn from the records as they stand but
+// for their mark flags, under the same settings, each record whose flags
+// were written since and whose main colour changes has its primitives
+// recoloured and the stretches are painted again, as drawing the records
+// again would paint them. False (nothing painted) where it cannot be done
+// so.
+bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
+  DrawnColours& d = drawnColours;
+  auto* surface = dynamic_cast<platform::CanvasSurface*>(drawing);
+  workfiles::RecordStore& store = WorkFiles.Main;
+  const std::int32_t count = MainRecordCount();
+  if (!d.Valid || surface == nullptr || drawing != d.Surface || surface->Recording() ||
+      d.Drawing != stretchDrawings || d.Stretches < 1 || !store.IsOpen() || &store != d.Store || count != d.Count ||
+      !passScan.AllOnTheirOwn || PassSettings(*surface) != d.Settings)
+    return false;
+  // The marked colour is read from the store's marks: a preview's mask
+  // and a part drawn marked are not.
+  if (View.BitmapRenderActive != 0 || View.PartDrawActive != 0) return false;
+  std::vector<std::pair<long, long>>& spans = scanSpans;
+  if (!store.WritesSince(d.Changes, spans, /*marks=*/false) || !spans.empty()) return false;
+  if (!store.WritesSince(d.Changes, spans, /*marks=*/true)) return false;
+  std::sort(spans.begin(), spans.end());
+  const std::vector<std::uint8_t>& marks = store.Marks();
+  const std::vector<core::RecordBox>& boxes = store.Boxes();
+  if (marks.size() < static_cast<std::size_t>(count) || boxes.size() < static_cast<std::size_t>(count) ||
+      d.Normal.size() < static_cast<std::size_t>(count) || d.Marked.size() < static_cast<std::size_t>(count))
+    return false;
+  // Taken as drawn from here on: a recolour that fails leaves a full
+  // redraw, which takes the records anew.
+  d.Valid = false;
+  // Whether the colour rules let each kind of record's change be a
+  // recolour, asked once for each (records of a kind follow one another).
+  struct Asked {
+    std::int16_t Type = -1;
+    long From = -1, To = -1;
+    bool Leaves = false;
+  } asked;
+  std::vector<platform::DeferredDrawing::RecordColour>& changes = recolourChanges;
+  changes.clear();
+  std::size_t written = 0;
+  for (const std::pair<long, long>& w : spans) written += static_cast<std::size_t>(std::max(w.second - w.first, 0L));
+  changes.reserve(std::min<std::size_t>(written, static_cast<std::size_t>(count)));
+  long next = 2;  // the first record not looked at yet
+  for (const std::pair<long, long>& w : spans) {
+    for (long n = std::max(w.first, next); n < w.second && n <= count; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      const std::uint8_t was = d.Marked[i];
+      const std::uint8_t now = DrawnMarked(marks[i] != 0 ? -1 : 0) ? 1 : 0;
+      if (was == kNotDrawn || now == was) continue;
+      d.Marked[i] = now;
+      const long from = NormalMainColour(d.Normal[i], was != 0), to = NormalMainColour(d.Normal[i], now != 0);
+      if (from == to) continue;
+      const std::int16_t type = boxes[i].Type;
+      if (type != asked.Type || from != asked.From || to != asked.To)
+        asked = {type, from, to, RecolourLeavesOtherColours(type, from, to)};
+      if (!asked.Leaves) return false;
+      changes.push_back({static_cast<std::uint32_t>(n), from, to});
+    }
+    next = std::max(next, w.second);
+  }
+  // Each stretch on a drawing thread, as the pass drew them.
+  std::vector<std::uint8_t> recoloured(static_cast<std::size_t>(d.Stretches), 0);
+  platform::RunOnDrawingThreads(d.Stretches, [&](int k) {
+    recoloured[static_cast<std::size_t>(k)] = recordStretches[static_cast<std::size_t>(k)]->Drawing.Recolour(changes);
+  });
+  if (std::find(recoloured.begin(), recoloured.end(), 0) != recoloured.end()) return false;
+  PaintStretches(*surface, d.Stretches);
+  d.Changes = store.Changes();
+  d.Valid = true;
+  return true;
+}
+
+}  // namespace
+
+void RedrawMarks(std::int16_t reconnectMoves) {
+  recolourMarks = true;
+  struct Ending {
+    ~Ending() { recolourMarks = false; }
+  } ending;
+  RedrawDrawing(reconnectMoves);
+}
+
 void RedrawDrawing(std::int16_t reconnectMoves) {
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
+  // Only a redraw after a marking may recolour the last pass (and only
+  // the first record pass within it).
+  const bool recolour = recolourMarks;
+  recolourMarks = false;
   // Each library drawing a shape is drawn from is looked at on disk once.
   const LibraryOutlinePass libraryPass;
   // A work file put in place by other means than its store is read again.
@@ -859,8 +1064,16 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   if (MainSession.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-    DrawMainRecords(reconnectMoves);
+    RedrawRecoloured = recolour && RecolourDrawnRecords(surface);
+    if (!RedrawRecoloured) {
+      drawnColours.Valid = false;
+      const unsigned long before = stretchDrawings;
+      DrawMainRecords(reconnectMoves);
+      NoteDrawnColours(surface, before);
+    }
   } else {
+    RedrawRecoloured = false;
+    drawnColours.Valid = false;
     EntityRecord record;
     std::int16_t station = -999;
     for (std::int32_t n = 2; n <= count; ++n) {

@@ -145,6 +145,13 @@ void DrawWindowEntityInView(CanvasWindow window, std::int32_t recordNumber, cons
 void SessionRedraw(EditSession& s, std::int16_t reconnectMoves) {
   if (s.Links.Redraw) s.Links.Redraw(reconnectMoves);
 }
+void SessionRedrawMarks(EditSession& s, std::int16_t reconnectMoves) {
+  if (s.Links.RedrawMarks) {
+    s.Links.RedrawMarks(reconnectMoves);
+  } else {
+    SessionRedraw(s, reconnectMoves);
+  }
+}
 void SessionDrawSheet(EditSession& s) {
   if (s.Links.DrawSheet) s.Links.DrawSheet();
 }

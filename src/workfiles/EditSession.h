@@ -171,6 +171,9 @@ struct WindowLinks {
                      std::int16_t drawMode)>
       DrawEntityInView;
   std::function<void(std::int16_t reconnectMoves)> Redraw;
+  // Redraw after a marking, which changed mark flags alone: the picture is
+  // Redraw's, reached in less where the window can (Redraw when not set).
+  std::function<void(std::int16_t reconnectMoves)> RedrawMarks;
   // True when Redraw(reconnectMoves) of the records as they stand would
   // only read them and draw: it writes no record, reads no other file and
   // waits for nothing the user does (none: not known, taken as false).
@@ -311,6 +314,7 @@ void DrawWindowEntity(CanvasWindow window, std::int32_t recordNumber, const core
 void DrawWindowEntityInView(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
                             std::int16_t drawMode);
 void SessionRedraw(EditSession& s, std::int16_t reconnectMoves);
+void SessionRedrawMarks(EditSession& s, std::int16_t reconnectMoves);
 void SessionDrawSheet(EditSession& s);
 void SessionDisableMenus(EditSession& s);
 void SessionUpdateMenus(EditSession& s, std::int16_t& refresh);

@@ -56,7 +56,7 @@ TEST(MarkWindowCount, EachEntityCountsOnce) {
   struct Case {
     const char* Name;
     std::vector<bool> MarkedBefore;  // the three lines inside the window
-    std::int32_t Drawn;               // records drawn marked by the drag
+    std::int32_t Drawn;               // records the drag marks
   };
   const Case cases[] = {
       {"none marked", {false, false, false}, 3},
@@ -79,7 +79,10 @@ TEST(MarkWindowCount, EachEntityCountsOnce) {
     Drag(kCommandMarkWindow, 0, 0, 200, 100);
     EXPECT_EQ(MarkedInFile(s), 3);
     EXPECT_EQ(MainSession.MarkedCount, 3);
-    EXPECT_EQ(static_cast<std::int32_t>(s.draws.size()), c.Drawn);
+    // The canvas is drawn again once where the drag marked any, no record
+    // on its own.
+    EXPECT_TRUE(s.draws.empty());
+    EXPECT_EQ(s.redraws.size(), c.Drawn > 0 ? 1u : 0u);
     // The same window again changes nothing.
     Drag(kCommandMarkWindow, 0, 0, 200, 100);
     EXPECT_EQ(MainSession.MarkedCount, 3);

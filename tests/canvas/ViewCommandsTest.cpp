@@ -161,10 +161,10 @@ TEST(MarkWindow, MarksWhatLiesWhollyInsideInEitherDragDirectionAndThroughAFlip) 
     EXPECT_EQ(now, c.Marked);
     EXPECT_EQ(MainSession.MarkedCount, 1 + static_cast<std::int32_t>(c.Marked.size()));
     EXPECT_EQ(MainSession.CommandCode, 0);
-    // Only the changed records are drawn, in the marked mode.
-    ASSERT_EQ(s.draws.size(), c.Marked.size());
-    for (const auto& d : s.draws) EXPECT_EQ(d.Mode, 3);
-    EXPECT_TRUE(s.redraws.empty());
+    // No record is drawn on its own over the canvas: it is drawn again
+    // once, as a redraw draws the marks, where any changed.
+    EXPECT_TRUE(s.draws.empty());
+    EXPECT_EQ(s.redraws.size(), c.Marked.empty() ? 0u : 1u);
   }
 }
 

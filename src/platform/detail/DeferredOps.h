@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/CanvasBands.h"
 #include "platform/CanvasDrawing.h"
 
 namespace platform {
@@ -102,6 +103,32 @@ struct DeferredOps {
   };
   std::array<StampSlot, 1024> stampSlots{};
   std::uint32_t epoch = 1;
+  // The record the ops kept now belong to (see DeferredDrawing::SetRecord),
+  // and where each record's ops start in each band: the ops of a band from
+  // one start to the next are that start's record's. The starts of a band
+  // follow the order the records were drawn in.
+  struct RecordStart {
+    std::uint32_t op = 0;
+    std::uint32_t record = 0;
+  };
+  std::uint32_t record = 0;
+  std::vector<std::vector<RecordStart>> bandRecords;
+  std::vector<std::uint32_t> bandRecord;  // the record of each band's last op
+  // Ops kept from here on belong to record `r`: no op holds pixels of two
+  // records, nor is a stamp of one left out as the repeat of another's.
+  void SetRecord(std::uint32_t r) {
+    if (r == record) return;
+    record = r;
+    last = nullptr;
+    lastTop = 2147483647;
+    lastBottom = -2147483647 - 1;
+    placed = nullptr;
+  }
+  // The ops of each record `changes` names (ascending by record, each
+  // once) painting in its colour From paint in To. False, with some ops
+  // perhaps changed, where one of them cannot be (an exclusive-or, a
+  // painter's op, a stamp op whose second stamp's index would not fit).
+  bool Recolour(const std::vector<DeferredDrawing::RecordColour>& changes);
   StampSlot& SlotOf(const CircleStamp* s) {
     // Stamps are allocated at least 16 bytes apart.
     const auto address = reinterpret_cast<std::uintptr_t>(s);

@@ -51,6 +51,7 @@ void AttachMainSessionBehaviour() {
     DrawEntity(w, n, r, mode);
   };
   links.Redraw = [](std::int16_t reconnectMoves) { RedrawDrawing(reconnectMoves); };
+  links.RedrawMarks = [](std::int16_t reconnectMoves) { RedrawMarks(reconnectMoves); };
   links.RedrawOnlyReads = [](std::int16_t reconnectMoves) { return RedrawLeavesRecordsAlone(reconnectMoves); };
   links.DrawSheet = [] { DrawSheet(CanvasWindow::Main); };
   links.DisableMenus = [] { DisableCommandMenus(); };

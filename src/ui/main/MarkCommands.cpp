@@ -23,11 +23,6 @@ namespace {
 
 enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 
-// Records a marking draws one by one, each over as it is marked; a marking
-// of more draws the canvas once at its end instead, which takes less time
-// than drawing many thousands of records one at a time.
-constexpr std::int32_t kDrawnOneByOne = 500;
-
 bool SheetType(std::int16_t type) { return type == core::TypeReposition || type == core::TypeFlipRotate; }
 
 // The new mark flag of a record of type `type` holding `flag`.
@@ -78,13 +73,15 @@ void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
   __builtin_prefetch(record + offsetof(core::EntityRecord, MarkFlag));
 }
 
-// One walk over the drawing in its sheet frames, changing the mark flags.
-// A mark flag that cannot be written ends the walk: the flags written go
-// back and "Disk Error !" is said. An unmarked record's type is read from
-// what the store keeps of every record; a record itself is reached only
-// where that does not tell its new flag (a marked one), or where it is
-// drawn or moves the sheet, and then read where the store holds it; only a
-// record drawn or moving the sheet is copied.
+// One walk over the drawing in its sheet frames, changing the mark flags,
+// and the canvas drawn again once at its end (RedrawMarks: a recolour of
+// what the last redraw drew, where it can be), with the pixels a full
+// redraw leaves. A mark flag that cannot be written ends the walk: the
+// flags written go back and "Disk Error !" is said. An unmarked record's
+// type is read from what the store keeps of every record; a record itself
+// is reached only where that does not tell its new flag (a marked one), or
+// where it moves the sheet, and then read where the store holds it; only a
+// record moving the sheet is copied.
 void MarkPass(Pass pass) {
   MainSession.CanvasBusy = -1;
   SetBusy(true);
@@ -96,11 +93,11 @@ void MarkPass(Pass pass) {
   // for the walk, not one made (and cleared) for every record.
   core::EntityRecord copy;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    // Past the records drawn one by one, records unmarked by what is kept
-    // that do not move the sheet only take their new flags: they are
-    // taken in a loop of their own, up to the next record that is marked
-    // or moves the sheet, which the walk below reaches.
-    if (changed >= kDrawnOneByOne) {
+    // Records unmarked by what is kept that do not move the sheet only
+    // take their new flags: they are taken in a loop of their own, up to
+    // the next record that is marked or moves the sheet, which the walk
+    // below reaches.
+    {
       const std::int32_t last = std::min(MainSession.RecordCount, kept.KeptTo());
       bool taken = true;
       for (; n <= last && kept.Marked[static_cast<std::size_t>(n - 1)] == 0; ++n) {
@@ -134,9 +131,8 @@ void MarkPass(Pass pass) {
       continue;
     }
     // The record as marked, copied before its flag is written (the write
-    // may move what the store holds) where it is drawn or moves the sheet.
-    const bool drawn = changed < kDrawnOneByOne;
-    if (drawn || sheet) {
+    // may move what the store holds) where it moves the sheet.
+    if (sheet) {
       if (held == nullptr) held = MainRecordInPlace(n);
       if (held == nullptr) continue;
       copy = *held;
@@ -145,7 +141,6 @@ void MarkPass(Pass pass) {
     if (!marks.Write(n, now, flag)) break;
     ++changed;
     if (pass == Pass::Invert) MainSession.MarkedCount += now != 0 ? 1 : -1;
-    if (drawn) DrawEntity(CanvasWindow::Main, n, copy, now != 0 ? 3 : 1);
     if (sheet) PopFlipRotate(n, copy);
   }
   SetBusy(false);
@@ -160,9 +155,9 @@ void MarkPass(Pass pass) {
   // the last of the flags go to the file; nothing is shown before Finish
   // has waited for them, and where one could not be written the canvas is
   // drawn again with the flags put back.
-  const bool redraw = changed > kDrawnOneByOne;
-  if (!marks.Finish(redraw ? std::function<void()>([] { SessionRedraw(MainSession, 0); }) : nullptr) && redraw)
-    SessionRedraw(MainSession, 0);
+  const bool redraw = changed > 0;
+  if (!marks.Finish(redraw ? std::function<void()>([] { SessionRedrawMarks(MainSession, 0); }) : nullptr) && redraw)
+    SessionRedrawMarks(MainSession, 0);
 }
 
 void ByWindow(std::int16_t code, const char* prompt) {
