@@ -43,7 +43,7 @@ class DeferredDrawing : public CanvasDrawing {
   // colour From paint in To.
   struct RecordColour {
     std::uint32_t Record = 0;
-    long From = 0, To = 0;
+    std::int32_t From = 0, To = 0;  // colours as the program keeps them
   };
   // The primitives kept of each record `changes` names (ascending by
   // record, each once) recoloured so, in place, with the settings left as

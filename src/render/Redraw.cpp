@@ -590,7 +590,7 @@ bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t
 // own).
 struct DrawnColours {
   bool Valid = false;
-  std::vector<long> Normal;
+  std::vector<std::int32_t> Normal;  // colours of 24 bits
   std::vector<std::uint8_t> Marked;
   int Stretches = 0;
   unsigned long Drawing = 0;
@@ -602,8 +602,6 @@ struct DrawnColours {
 };
 DrawnColours drawnColours;
 constexpr std::uint8_t kNotDrawn = 2;
-// The records a recolour changes (kept for their room).
-std::vector<platform::DeferredDrawing::RecordColour> recolourChanges;
 
 // Paints the first `stretches` record stretches into the picture and
 // leaves the picture's settings, the outline flag and the tool-path
@@ -665,7 +663,7 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
           IsToolBoxInView(box[0], box[1], box[2], box[3], map)) {
         const EntityRecord& record = *records[i];
         drawing.SetRecord(static_cast<std::uint32_t>(n));
-        drawn.Normal[i] = NormalEntityColour(record);
+        drawn.Normal[i] = static_cast<std::int32_t>(NormalEntityColour(record));
         drawn.Marked[i] = DrawnMarked(record.MarkFlag) ? 1 : 0;
         DrawEntityInView(CanvasWindow::Main, n, record, kDrawNormal);
       }
@@ -688,7 +686,6 @@ const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
   RedrawRecordsTried = 0;
   passScan = PassScan{};
   drawnColours = DrawnColours{};
-  recolourChanges.clear();
   stretchDrawings = 0;
   RedrawRecoloured = false;
 });
@@ -973,8 +970,7 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
     long From = -1, To = -1;
     bool Leaves = false;
   } asked;
-  std::vector<platform::DeferredDrawing::RecordColour>& changes = recolourChanges;
-  changes.clear();
+  std::vector<platform::DeferredDrawing::RecordColour> changes;
   std::size_t written = 0;
   for (const std::pair<long, long>& w : spans) written += static_cast<std::size_t>(std::max(w.second - w.first, 0L));
   changes.reserve(std::min<std::size_t>(written, static_cast<std::size_t>(count)));
@@ -992,7 +988,7 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
       if (type != asked.Type || from != asked.From || to != asked.To)
         asked = {type, from, to, RecolourLeavesOtherColours(type, from, to)};
       if (!asked.Leaves) return false;
-      changes.push_back({static_cast<std::uint32_t>(n), from, to});
+      changes.push_back({static_cast<std::uint32_t>(n), static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)});
     }
     next = std::max(next, w.second);
   }
