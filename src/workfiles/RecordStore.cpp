@@ -8,9 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <new>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -67,21 +65,6 @@ class WindowedView {
   platform::FileView view_;
   std::size_t first_ = 0, count_ = 0;
 };
-
-// The names of the copies the stores of this program make of their files
-// (a file made a store's own, or copied aside for it), each held by one
-// store from its first copy until it closes: two stores open on one file
-// (the work file's and one opened to read it) never write one copy at
-// once, so that neither renames over its file a copy the other is still
-// writing.
-struct OwnNames {
-  std::mutex Lock;
-  std::set<std::string> Held;
-};
-OwnNames& HeldOwnNames() {
-  static OwnNames* names = new OwnNames;  // never destroyed: a store may close as the program ends
-  return *names;
-}
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
@@ -153,7 +136,34 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
   if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   core::ReadEntity(ZeroRecord().data(), zero_);
   if (!file_.Open(path_)) return false;
+  TakeUpLinkedCapture();
   return Reload();
+}
+
+void RecordStore::TakeUpLinkedCapture() {
+  if (!capture_.Running || !capture_.Linked) return;
+  capture_.Linked = false;
+  const platform::FileIdentity opened = file_.Identity();
+  if (opened.Device != capture_.LinkedFile.Device || opened.Inode != capture_.LinkedFile.Inode) return;
+  // The very file the way back names (not replaced meanwhile): the store
+  // takes a copy of it, put in its place, for its own, and the way back
+  // keeps the file. Where no copy can be made, nothing was written into it
+  // since the capture began: the second name goes and the capture begins
+  // again over it.
+  const std::string copy = platform::NewAsideName(path_);
+  size_ = static_cast<std::size_t>(std::max(0LL, file_.Size()));
+  if (!WriteCopy(copy)) {
+    platform::DeleteFile(copy);
+  } else if (platform::PutOwnFileInPlace(copy, path_) && file_.Open(path_)) {
+    return;
+  }
+  platform::DeleteFile(platform::ResolvePath(capture_.WholeName));
+  const std::size_t length = static_cast<std::size_t>(length_);
+  capture_.Whole = false;
+  capture_.Seen.assign((capture_.Size + length - 1) / length, 0);
+  capture_.Pieces.clear();
+  blockCount_ = 0;
+  CaptureBytes(0, length);
 }
 
 void RecordStore::Close() {
@@ -169,7 +179,6 @@ void RecordStore::Close() {
   }
   if (!capture_.Whole) EndCaptureQuietly();
   ApplyDeferredCut();
-  ReleaseOwnName();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
@@ -385,8 +394,6 @@ bool RecordStore::Reload() {
   } else {
     size_ = onDisk;
   }
-  // A file with another name is made its own only when it is written (see
-  // OwnFileBeforeWrite): a store that only reads it changes nothing.
   identity_ = file_.Identity();
   identity_.Size = HeldFileSize();
   SummariseFile();
@@ -404,74 +411,6 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
   return file_.CopyTo(copy, static_cast<long long>(size_));
-}
-
-namespace {
-
-// A copy name of the file at `path` held in `held` (the name itself), taken
-// from the names no store holds when `held` holds none of that file.
-const std::string& HoldCopyName(const std::string& path, std::string& held) {
-  const std::string base = path + ".own";
-  if (!held.empty() && held.compare(0, base.size(), base) == 0) return held;
-  OwnNames& names = HeldOwnNames();
-  const std::lock_guard<std::mutex> lock(names.Lock);
-  if (!held.empty()) names.Held.erase(held);
-  std::string name = base;
-  for (int n = 2; names.Held.count(name) != 0; ++n) name = base + std::to_string(n);
-  names.Held.insert(name);
-  held = name;
-  return held;
-}
-
-void ReleaseCopyName(std::string& held) {
-  if (held.empty()) return;
-  OwnNames& names = HeldOwnNames();
-  const std::lock_guard<std::mutex> lock(names.Lock);
-  names.Held.erase(held);
-  held.clear();
-}
-
-}  // namespace
-
-const std::string& RecordStore::OwnName() { return HoldCopyName(path_, ownName_); }
-
-void RecordStore::ReleaseOwnName() { ReleaseCopyName(ownName_); }
-
-bool RecordStore::MakeOwnFile() {
-  SettleAside();
-  // The file is copied under a scratch name, which is renamed over the work
-  // file: a whole file stands under its name at every moment.
-  const std::string scratch = OwnName();
-  if (!WriteCopy(scratch)) {
-    platform::DeleteFile(scratch);
-    return false;
-  }
-  return TakeCopyAsFile(scratch);
-}
-
-bool RecordStore::TakeCopyAsFile(const std::string& copy) {
-  if (!platform::PutOwnFileInPlace(copy, path_)) return false;
-  // The copy holds the records alone, and is the store's own: the block
-  // read back may have come from the file it replaces.
-  cutDeferred_ = false;
-  deferredPhysical_ = 0;
-  blockCount_ = 0;
-  return file_.Open(path_);
-}
-
-bool RecordStore::OwnFileBeforeWrite() {
-  SettleAside();
-  // Asked of the file at every write, not remembered: whatever gave it
-  // another name (a user's own hard link, or the way back of a capture kept
-  // whole at a close) and whatever became of an earlier try to make it its
-  // own (a full disk, the store closed or reloaded since), no write reaches
-  // the other name.
-  if (file_.LinkCount() <= 1) return true;
-  if (!MakeOwnFile()) return false;
-  // Another file under the same name: the same bytes, nothing to read.
-  identity_ = file_.Identity();
-  identity_.Size = HeldFileSize();
-  return true;
 }
 
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
@@ -501,6 +440,8 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     platform::DeleteFile(scratch);
     return false;
   }
+  // Renamed over or removed, the file kept has no second name any more.
+  capture_.Linked = false;
   if (!platform::PutOwnFileInPlace(scratch, path_)) {
     ++failedWrites_;
     if (keep) platform::DeleteFile(kept);
@@ -554,7 +495,11 @@ bool RecordStore::KeepCapturedWhole(const std::string& kept, bool mayLink) {
       same = now != nullptr && header.Bytes.size() == static_cast<std::size_t>(length_) &&
              std::memcmp(now, header.Bytes.data(), header.Bytes.size()) == 0;
     }
-    if (same && platform::LinkFile(path_, kept)) return true;
+    if (same && platform::LinkFile(path_, kept)) {
+      capture_.Linked = true;
+      capture_.LinkedFile = file_.Identity();
+      return true;
+    }
   }
   // Else a copy, given back the bytes it had and its size.
   if (!WriteCopy(kept)) {
@@ -609,6 +554,7 @@ void RecordStore::CaptureBytes(std::size_t from, std::size_t to) {
 
 void RecordStore::EndCaptureQuietly() {
   capture_.Running = false;
+  capture_.Linked = false;
   capture_.Pieces.clear();
   capture_.Whole = false;
   ApplyDeferredCut();
@@ -647,6 +593,7 @@ bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
     }
   }
   capture_.Running = false;
+  capture_.Linked = false;
   capture_.Pieces.clear();
   capture_.Whole = false;
   if (!keepRoom) ApplyDeferredCut();
@@ -757,9 +704,10 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   length_ = core::kEntityRecordSize;
   core::ReadEntity(ZeroRecord().data(), zero_);
   if (!file_.Open(path_)) return false;
+  TakeUpLinkedCapture();
   const long long size = file_.Size();
   if (size < 0 || static_cast<std::size_t>(size) != count * core::kEntityRecordSize || decoded_.size() < count ||
-      boxes.size() != count || marks.size() != count || file_.LinkCount() > 1)
+      boxes.size() != count || marks.size() != count)
     return Reload();
   // As Reload does, the summaries those given.
   ++changes_;
@@ -945,10 +893,6 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
                                const std::uint8_t* old, std::size_t oldSize, std::size_t from, std::size_t to) {
   SettleAside();
   if (!file_.IsOpen()) return false;
-  if (!OwnFileBeforeWrite()) {
-    ++failedWrites_;
-    return false;
-  }
   const std::size_t held = size_;
   const std::size_t writeFrom = std::min(at, gapFrom);
   if (at + size <= held && at <= gapFrom)
@@ -1083,10 +1027,6 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
   SettleAside();
   if (!IsOpen() || length_ <= 0) return false;
   if (size == size_) return true;
-  if (!OwnFileBeforeWrite()) {
-    ++failedWrites_;
-    return false;
-  }
   CaptureBytes(std::min(size, size_), std::max(size, size_));
   if (capture_.Running && !capture_.Whole && size < size_) {
     // Under a capture the cut is put off until the capture ends: the
@@ -1289,10 +1229,6 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     hi = k;
   }
   if (lo == count) return true;  // the file holds them already
-  if (!OwnFileBeforeWrite()) {
-    ++failedWrites_;
-    return false;
-  }
   // From the first flag that changes to the last, a piece of records at a
   // time: each piece's records encoded (to the bytes they came from) with
   // their new flags in a room that stays in the core's cache, and written
@@ -1376,12 +1312,6 @@ void RecordStore::CountMarkFlagChange(std::size_t from, std::size_t to) {
 
 bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags) {
   if (!flagWriter_) {
-    // Asked once for the runs the thread is to write: the file is made its
-    // own before it starts, never while it writes.
-    if (!OwnFileBeforeWrite()) {
-      ++failedWrites_;
-      return false;
-    }
     try {
       flagWriter_ = std::make_unique<MarkFlagWriter>(file_, decoded_, flagWriterCpu_);
     } catch (const std::system_error&) {
@@ -1645,10 +1575,6 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
     // (see AppendRecords); their boxes and marks are the records', taken
     // as each is encoded (a second pass over records a large block holds
     // would read them from memory again).
-    if (!OwnFileBeforeWrite()) {
-      ++failedWrites_;
-      return false;
-    }
     const GridBefore grid = GridNow();
     ++changes_;
     Forget(first, static_cast<long>(count));

@@ -15,12 +15,10 @@
 // `WriteRecord`, block reads and writes) reads and writes it through the
 // store without knowing it.
 //
-// The store never writes its file while the file has another name on disk
-// (a user's own hard link of the work file): asked of the file at every
-// write, it is then first made its own (its bytes copied to a new file
-// renamed over it), so the store's writes never reach the other name.
-// Where no new file can be made (a full disk), every write to it fails,
-// counted in FailedWrites, with nothing changed under either name.
+// The work file is the program's own: nothing but its store writes it, and
+// the only second name it is ever given is the one the store gives it
+// itself (the way back of a capture kept whole at a close, see
+// BeginCapture), which the store knows it made.
 //
 // Routines that replace the work file on disk by other means (a loaded
 // drawing renamed over it) close the store first and open it again after,
@@ -430,21 +428,6 @@ class RecordStore : public platform::RecordFile {
   // The block read back after bytes [at, at + size) of the file were
   // written (zeros from `gapFrom`) or the file cut.
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
-  // Gives the open file a name of its own when it has more than one.
-  bool MakeOwnFile();
-  // The copy `copy` of the file takes the store's path (see platform::PutOwnFileInPlace) and
-  // the store opens it: true when it stands there and is open; a copy that
-  // cannot take the path is removed.
-  bool TakeCopyAsFile(const std::string& copy);
-  // Before the file is written: true when the store's writes reach no
-  // other name (made its own first when it has one, however it got it);
-  // false when it could not be made its own.
-  bool OwnFileBeforeWrite();
-  // The name of the store's copy of its file: the file's name and ".own",
-  // or, while another store holds that, with a number added.
-  const std::string& OwnName();
-  void ReleaseOwnName();
-  std::string ownName_;
   // Notes the records of bytes [from, to) as changed by the write just
   // counted (`marks`: in their mark flags alone); or every record, as after
   // a reload.
@@ -461,6 +444,11 @@ class RecordStore : public platform::RecordFile {
     std::vector<RecordSpan> Pieces;          // the bytes kept, in the order reached
     std::string WholeName;                   // where a replaced file is kept
     bool Whole = false;                      // the file then is kept whole under WholeName
+    // WholeName is a second name the store gave its file at a close, the
+    // file as it was at the start (nothing written since): the file it was
+    // given to, which the store may open again as it was.
+    bool Linked = false;
+    platform::FileIdentity LinkedFile;
   };
   Capture capture_;
   // Keeps the bytes of the records of bytes [from, to) of the file as it
@@ -469,10 +457,18 @@ class RecordStore : public platform::RecordFile {
   void EndCaptureQuietly();
   // Keeps the file as it was when the capture began under `kept` (host
   // path), before ReplaceContent puts a new file in its place: a second name
-  // when nothing was written since, else a copy given back its old bytes.
-  // `mayLink`: the file at the store's path is the store's file, which a
-  // second name may keep.
+  // when nothing was written since (noted as Linked), else a copy given
+  // back its old bytes. `mayLink`: the file at the store's path is the
+  // store's file, which a second name may keep.
   bool KeepCapturedWhole(const std::string& kept, bool mayLink);
+  // After the file is opened again under a capture kept whole by a second
+  // name at a close: where it is that very file (not replaced meanwhile),
+  // the store takes a copy of it for its own (or, where none can be made,
+  // the second name goes and the capture begins again over the file, which
+  // holds what it held at the start), so no write reaches the way back;
+  // where another file took its place, the way back is the old file's only
+  // name.
+  void TakeUpLinkedCapture();
   // Cuts or grows the file to `size` bytes (zeros added; without
   // `zeroFill`, growth over bytes a cut put off keeps them, for a side whose
   // spans write every record grown).

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <limits>
 
 #include "FailKthWrite.h"
 #include "FileSizeLimit.h"
-#include "StoreCopies.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityRecord.h"
@@ -275,192 +275,6 @@ TEST(RecordStore, AReplacementLeavesAFileBesideItsFileAlone) {
   EXPECT_EQ(store.ReloadIfReplaced(), true);
   EXPECT_EQ(store.Count(), 1);
   EXPECT_EQ(AllNamesIn(folder.path().string()), (std::vector<std::string>{"w.drw", "w.drw.~new"}));
-}
-
-TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
-  testsupport::TempFolder folder;
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string second = folder.path().string() + "/second.drw";
-  {
-    platform::RecordFile f;
-    ASSERT_TRUE(f.OpenOrCreate(path, kLength));
-    workfiles::WriteRecord(f, 1, Punch(1));
-    workfiles::WriteRecord(f, 2, Punch(2));
-  }
-  ASSERT_TRUE(platform::LinkFile(path, second));
-  const std::string before = ReadWholeFile(second);
-  RecordStore store;
-  ASSERT_TRUE(store.Open(path, kLength));
-  EXPECT_EQ(store.Record(2).Params[1], 2);
-  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-  ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
-  // The other name keeps the bytes it had; the store's name has the writes.
-  EXPECT_EQ(ReadWholeFile(second), before);
-  platform::RecordFile check;
-  ASSERT_TRUE(check.OpenOrCreate(path, kLength));
-  EXPECT_EQ(check.Count(), 3);
-  EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], 20);
-  EXPECT_EQ(workfiles::ReadRecord(check, 1).Params[1], 1);
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
-}
-
-// A file given a second name while the store has it open (a user's own
-// link): whatever the store writes next, the other name keeps the bytes it
-// had, the store's name has the write, and the store holds the file at its
-// name with nothing left beside it.
-TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
-  struct Case {
-    const char* what;
-    std::function<bool(RecordStore&)> write;
-    long count;  // records after
-    float second;  // record 2's value after
-  } cases[] = {
-      {"a record written over", [](RecordStore& s) { return s.WriteRecord(2, Punch(20)); }, 3, 20},
-      {"a record added", [](RecordStore& s) { return s.WriteRecord(4, Punch(40)); }, 4, 2},
-      {"a block added", [](RecordStore& s) { return s.WriteRecords(4, {Punch(40), Punch(50)}); }, 5, 2},
-      {"a block written over", [](RecordStore& s) { return s.WriteRecords(2, {Punch(20), Punch(30)}); }, 3, 20},
-      {"a cut", [](RecordStore& s) { return s.Truncate(2); }, 2, 2},
-  };
-  for (const Case& c : cases) {
-    {
-      SCOPED_TRACE(c.what);
-      testsupport::TempFolder folder;
-      const std::string path = folder.path().string() + "/w.drw";
-      const std::string second = folder.path().string() + "/second.drw";
-      RecordStore store;
-      ASSERT_TRUE(store.Open(path, kLength));
-      ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
-      ASSERT_TRUE(platform::LinkFile(path, second));
-      const std::string before = ReadWholeFile(second);
-      EXPECT_EQ(before, ReadWholeFile(path));
-      ASSERT_TRUE(c.write(store));
-      EXPECT_EQ(ReadWholeFile(second), before);
-      EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
-      EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(second)), 1);
-      EXPECT_FALSE(platform::FileExists(path + ".own"));
-      // The store holds the file at its name: nothing to take up again.
-      EXPECT_FALSE(store.ReloadIfReplaced());
-      platform::RecordFile check;
-      ASSERT_TRUE(check.OpenOrCreate(path, kLength));
-      EXPECT_EQ(check.Count(), c.count);
-      EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], c.second);
-      EXPECT_EQ(store.Record(2).Params[1], c.second);
-      check.Close();
-      // Later writes reach the store's name alone too.
-      ASSERT_TRUE(store.WriteRecord(1, Punch(10)));
-      EXPECT_EQ(ReadWholeFile(second), before);
-      ASSERT_TRUE(check.OpenOrCreate(path, kLength));
-      EXPECT_EQ(workfiles::ReadRecord(check, 1).Params[1], 10);
-    }
-  }
-}
-
-namespace {
-
-// `store` opened on `path` and given two records, where no copy of its file
-// can be made: a folder that is not empty stands at the copy's name.
-void OpenWhereNoCopyCanBeMade(RecordStore& store, const std::string& path) {
-  ASSERT_TRUE(store.Open(path, kLength));
-  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2)}));
-  ASSERT_TRUE(platform::MakeFolder(path + ".own"));
-  WriteWholeFile(path + ".own/x", "x");
-}
-
-// The folder at the copy's name gone, a write goes through and leaves the
-// bytes `before` under the second name.
-void ACopyMadeAgainLetsAWriteThrough(RecordStore& store, const std::string& path, const std::string& second,
-                                     const std::string& before) {
-  std::filesystem::remove_all(path + ".own");
-  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-  EXPECT_EQ(ReadWholeFile(second), before);
-  EXPECT_EQ(store.Record(2).Params[1], 20);
-}
-
-// A write goes to the file in place (the same file at the path after it)
-// and leaves no copy beside it.
-void AWriteGoesInPlace(RecordStore& store, const std::string& path) {
-  const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
-  ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
-  EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
-}
-
-}  // namespace
-
-// Where no copy of the file can be made (a folder that is not empty stands
-// at the copy's name), a write to a file with a second name fails, counted
-// as a failed write, and changes nothing under either name; once a copy
-// can be made again, the next write goes through. A second name that went
-// meanwhile leaves the store nothing to copy.
-TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing) {
-  testsupport::TempFolder folder;
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string second = folder.path().string() + "/second.drw";
-  RecordStore store;
-  ASSERT_NO_FATAL_FAILURE(OpenWhereNoCopyCanBeMade(store, path));
-  ASSERT_TRUE(platform::LinkFile(path, second));
-  const std::string before = ReadWholeFile(second);
-  const unsigned long failed = store.FailedWrites();
-  EXPECT_FALSE(store.WriteRecord(2, Punch(20)));
-  EXPECT_FALSE(store.WriteRecords(3, {Punch(30)}));
-  EXPECT_FALSE(store.Truncate(1));
-  EXPECT_EQ(store.FailedWrites(), failed + 3);
-  EXPECT_EQ(ReadWholeFile(second), before);
-  EXPECT_EQ(ReadWholeFile(path), before);
-  EXPECT_EQ(store.Count(), 2);
-  EXPECT_EQ(store.Record(2).Params[1], 2);
-
-  ASSERT_NO_FATAL_FAILURE(ACopyMadeAgainLetsAWriteThrough(store, path, second, before));
-
-  // The other name gone before the write: the file is written in place.
-  ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/third.drw"));
-  ASSERT_TRUE(platform::DeleteFile(folder.path().string() + "/third.drw"));
-  ASSERT_NO_FATAL_FAILURE(AWriteGoesInPlace(store, path));
-}
-
-// Two stores open on a file that has a second name (the work file's and
-// one opened to read it): each makes a file of its own under a copy name
-// of its own before it writes, so neither renames over the file a copy the
-// other is writing; the second name keeps its bytes, the second store reads
-// the file's boxes, and nothing is left beside the file.
-TEST(RecordStore, TwoStoresOnAFileWithASecondNameEachKeepTheOtherNameApart) {
-  testsupport::TempFolder folder;
-  const std::string path = folder.path().string() + "/w.drw";
-  const std::string second = folder.path().string() + "/second.drw";
-  RecordStore first;
-  ASSERT_TRUE(first.Open(path, kLength));
-  std::vector<core::EntityRecord> records;
-  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
-  ASSERT_TRUE(first.WriteRecords(1, records));
-  ASSERT_TRUE(platform::LinkFile(path, second));
-  const std::string before = ReadWholeFile(second);
-  {
-    RecordStore other;
-    ASSERT_TRUE(other.Open(path, kLength));
-    ASSERT_EQ(other.Boxes().size(), records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(other.Boxes()[i].Type, core::TypePunch) << "box " << i;
-    ASSERT_TRUE(first.WriteRecord(2, Punch(20)));
-    EXPECT_EQ(first.Record(2).Params[1], 20.0f);
-  }
-  first.Close();
-  EXPECT_TRUE(ReadWholeFile(second) == before);
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
-  EXPECT_FALSE(platform::FileExists(path + ".own2"));
-}
-
-// The names the stores' copies aside take (a store's file made its own,
-// `<file>.own`, and with a number while another store holds that name) are
-// the names the tests that compare a work folder leave out, and no other.
-TEST(RecordStore, TheCopiesAsideOfSeveralStoresTakeTheCopyNamesAndNoOthers) {
-  const struct {
-    const char* name;
-    bool copy;
-  } names[] = {
-      {"w.drw.own", true},   {"w.drw.own2", true},  {"w.drw.own17", true}, {"w.drw.own1", false},
-      {"w.drw.own0", false}, {"w.drw.own02", false}, {"w.drw.owner", false}, {"w.drw.own2x", false},
-      {"w.drw", false},      {"w.bmp.own", false},  {"xw.drw.own", false}, {"w.drw.~new", false},
-  };
-  for (const auto& n : names) EXPECT_EQ(testsupport::IsStoreCopyName("w.drw", n.name), n.copy) << n.name;
 }
 
 TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
@@ -1354,7 +1168,7 @@ std::vector<std::pair<bool, std::vector<std::uint32_t>>> NearEach(RecordStore& s
 // holds what a store opened on the file holds: every record, its box and
 // mark, the records near a view, and it goes on as one (a write, a read of
 // bytes, a reopen); where the decoded records, boxes or marks do not match
-// the file in number, or the file has a second name, the file is read.
+// the file in number, the file is read.
 TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHolds) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
@@ -1363,21 +1177,16 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
   const struct Case {
     const char* what;
     std::size_t decoded, boxes, marks;  // how many given
-    bool linked;
     bool takenAsGiven;
   } cases[] = {
-      {"all given", records.size(), records.size(), records.size(), false, true},
-      {"a record short", records.size() - 1, records.size() - 1, records.size() - 1, false, false},
-      {"a box short", records.size(), records.size() - 1, records.size(), false, false},
-      {"a mark short", records.size(), records.size(), records.size() - 1, false, false},
-      {"the file with a second name", records.size(), records.size(), records.size(), true, false},
+      {"all given", records.size(), records.size(), records.size(), true},
+      {"a record short", records.size() - 1, records.size() - 1, records.size() - 1, false},
+      {"a box short", records.size(), records.size() - 1, records.size(), false},
+      {"a mark short", records.size(), records.size(), records.size() - 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-    const std::string other = folder.path().string() + "/other.drw";
-    std::filesystem::remove(other);
-    if (c.linked) ASSERT_TRUE(platform::LinkFile(path, other));
     workfiles::RecordRoom room(c.decoded + 5);  // more room than records
     std::vector<core::RecordBox> boxes(c.boxes);
     std::vector<std::uint8_t> marks(c.marks);
@@ -1415,10 +1224,6 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
     EXPECT_EQ(read.Record(12), r);
     EXPECT_EQ(read.Record(13), records[12]);
     read.Close();
-    if (c.linked) {
-      // The other name keeps the bytes it had.
-      EXPECT_EQ(ReadWholeFile(other), std::string(bytes.begin(), bytes.end()));
-    }
   }
 }
 
@@ -2042,6 +1847,68 @@ TEST(RecordStore, AFileReplacedUnderACaptureIsKeptWholeAsTheWayBack) {
   // No capture running: nothing to give.
   EXPECT_FALSE(store.EndCapture(side));
   EXPECT_EQ(side, workfiles::ChangeSide{});
+}
+
+// A work file closed under a capture (to be replaced by other means)
+// keeps the way back under the capture's name: where another file takes
+// its place before the store opens it again, the side names the file kept,
+// as it was; where the store opens that very file again, it takes a copy
+// for its own and the side names the file kept, or, where no copy can be
+// made (a full disk), the second name goes and the capture goes on over
+// the file: either way every write after reaches the work file alone and
+// the side written back gives the file as it was.
+TEST(RecordStore, AFileClosedUnderACaptureKeepsTheWayBackWhetherReplacedOrOpenedAgain) {
+  enum class Then { Replaced, OpenedAgain, OpenedAgainOnAFullDisk };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {{"another file put in its place", Then::Replaced},
+               {"opened again as it was", Then::OpenedAgain},
+               {"opened again where no copy can be made", Then::OpenedAgainOnAFullDisk}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempFolder folder;
+    const std::string path = folder.path().string() + "/w.drw";
+    const std::string kept = folder.path().string() + "/kept.drw";
+    RecordStore store;
+    FillStore(store, path, 6);
+    const std::string before = ReadWholeFile(path);
+    store.BeginCapture(kept);
+    store.Close();
+    if (c.then == Then::Replaced) {
+      RecordStore other;
+      FillStore(other, folder.path().string() + "/new.drw", 3);
+      other.Close();
+      ASSERT_TRUE(platform::RenameFile(folder.path().string() + "/new.drw", path));
+    }
+    {
+      // Files may not grow past half the drawing: no copy of it can be
+      // made, a write over its records goes through.
+      std::optional<testsupport::FileSizeLimit> full;
+      if (c.then == Then::OpenedAgainOnAFullDisk) full.emplace(static_cast<long long>(before.size()) / 2);
+      ASSERT_TRUE(store.Open(path, kLength));
+      ASSERT_TRUE(store.Capturing());
+      ASSERT_TRUE(store.WriteRecord(2, Punch(22)));
+    }
+    ASSERT_TRUE(store.WriteRecords(7, {Punch(70), Punch(80)}));
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+    workfiles::ChangeSide side;
+    ASSERT_TRUE(store.EndCapture(side));
+    EXPECT_EQ(side.FileSize, before.size());
+    if (c.then == Then::OpenedAgainOnAFullDisk) {
+      EXPECT_FALSE(platform::FileExists(kept));
+      EXPECT_TRUE(side.WholeFile.empty());
+      EXPECT_EQ(RecordsOfSide(side), (std::vector<long>{1, 2}));
+    } else {
+      EXPECT_EQ(side.WholeFile, kept);
+      EXPECT_TRUE(ReadWholeFile(kept) == before);
+    }
+    EXPECT_EQ(store.Record(2).Params[1], 22.0f);
+    ASSERT_TRUE(store.WriteSide(side));
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_EQ(store.Record(2).Params[1], 2.0f);
+  }
 }
 
 // A side that cannot be written whole (a full disk part way through its

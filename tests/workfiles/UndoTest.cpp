@@ -626,22 +626,6 @@ TEST(Undo, AStepWhoseChangeFileHoldsAnotherChangeIsRefusedWithTheDrawingUnchange
   }
 }
 
-// A user's own hard link of the work file never sees a change, an undo or
-// a redo: the work file is made a file of its own before it is written.
-TEST(Undo, AUsersHardLinkOfTheWorkFileIsNeverWritten) {
-  WorkSession s;
-  s.AppendChange(1);
-  const std::string link = s.File("Mine.drw");
-  ASSERT_TRUE(platform::LinkFile(s.WorkPath(), link));
-  const std::string held = ReadWholeFile(link);
-  s.AppendChange(2);
-  UndoChange();
-  RedoChange();
-  EXPECT_EQ(s.Values(), Range(1, 2));
-  EXPECT_EQ(ReadWholeFile(link), held);
-  EXPECT_TRUE(s.warnings.empty());
-}
-
 // A drawing taking the work file's place whole begins a new session: its
 // base holds the drawing, undo has nothing to take back; a mirrored
 // import's unmirrored drawing is the one change undo takes back.

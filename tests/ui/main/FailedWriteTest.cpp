@@ -23,7 +23,6 @@
 #include "CamFixture.h"
 #include "FailKthWrite.h"
 #include "Session.h"
-#include "StoreCopies.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -341,14 +340,8 @@ class FailedWrites : public CamFixture {
     // of its own, is on the disk before the files are read.
     workfiles::FinishRestoreState();
     for (const char* pattern : {"DrawMain.*", "DrawITool.*"})
-      for (const std::string& name : platform::ListFiles(prog, pattern)) {
-        // Not the copy of a work file its store makes aside for its next
-        // write (the work file has a second name): it goes with that write
-        // or with the store, and holds the work file's bytes meanwhile.
-        if (testsupport::IsStoreCopyName("DrawMain.drw", name) || testsupport::IsStoreCopyName("DrawITool.drw", name))
-          continue;
+      for (const std::string& name : platform::ListFiles(prog, pattern))
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
-      }
     for (const std::string& name : platform::ListFiles(prog + "Undo")) {
       // Not the restore state: it names the restore copy by its identity on
       // the disk and counts the changes ended, so it differs between any
