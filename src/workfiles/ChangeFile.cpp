@@ -252,30 +252,6 @@ bool ReadChangeFile(const std::string& path, Change& change) {
 
 namespace {
 
-// The file at `host` replaced by a file of its own holding the first
-// `size` bytes of the file at `from` (host paths; `from` may be `host`
-// itself), copied in the kernel under an aside name and put in its place.
-// False, the file as it was, when that cannot be done.
-bool CopyInPlace(const std::string& from, const std::string& host, long long size) {
-  const std::string aside = platform::NewAsideName(host);
-  platform::DirectFile in, out;
-  bool ok = in.OpenForReading(from) && in.Size() >= size && out.Open(aside) && in.CopyTo(out, size) &&
-            (out.Size() == size || out.Resize(size));
-  out.Close();
-  in.Close();
-  if (!ok) {
-    platform::DeleteFile(aside);
-    return false;
-  }
-  return platform::PutOwnFileInPlace(aside, host);
-}
-
-// The file at `host` made a file of its own when it has another name (a
-// session's base that is still a second name of a whole file of a change).
-bool MakeFileItsOwn(const std::string& host) {
-  return platform::LinkCountOfPath(host) <= 1 || CopyInPlace(host, host, platform::IdentityOfPath(host).Size);
-}
-
 // Makes the stem's bend files the side's, when the side knows them.
 bool WriteSideBendFiles(const std::string& stem, const ChangeSide& side) {
   return !side.BendFilesKnown || WriteBendFiles(stem, side.BendFiles);
@@ -283,42 +259,40 @@ bool WriteSideBendFiles(const std::string& stem, const ChangeSide& side) {
 
 }  // namespace
 
-bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int recordLength) {
+bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int recordLength, bool inPlace) {
   if (recordLength <= 0) return false;
   const std::string host = platform::ResolvePath(stem + ".drw");
-  // A whole side that is this very file (a second name of it, as an
-  // import's first change has of the session's base) is in it already.
-  if (!side.WholeFile.empty()) {
-    const platform::FileIdentity own = platform::IdentityOfPath(host);
-    if (own.Size == static_cast<long long>(side.FileSize) &&
-        own == platform::IdentityOfPath(platform::ResolvePath(side.WholeFile)))
-      return WriteSideBendFiles(stem, side);
-    // A file with another name is not copied to be written over whole: the
-    // side is copied beside it and takes its name.
-    if (platform::LinkCountOfPath(host) > 1)
-      return CopyInPlace(platform::ResolvePath(side.WholeFile), host, static_cast<long long>(side.FileSize)) &&
-             WriteSideBendFiles(stem, side);
-  }
-  // The side's writes reach this file alone.
-  if (!MakeFileItsOwn(host)) return false;
-  platform::DirectFile target;
-  if (!target.Open(host)) return false;
   const auto size = static_cast<long long>(side.FileSize);
-  if (!side.WholeFile.empty()) {
-    platform::DirectFile whole;
-    if (!whole.OpenForReading(platform::ResolvePath(side.WholeFile)) || whole.Size() < size ||
-        !whole.CopyTo(target, size))
-      return false;
-  } else {
-    for (const RecordSpan& span : side.Spans) {
-      if (span.First < 1 || span.Bytes.size() % static_cast<std::size_t>(recordLength) != 0) return false;
-      const long long offset = static_cast<long long>(span.First - 1) * recordLength;
-      if (!target.WriteAt(offset, span.Bytes.data(), span.Bytes.size())) return false;
+  for (const RecordSpan& span : side.Spans)
+    if (span.First < 1 || span.Bytes.size() % static_cast<std::size_t>(recordLength) != 0) return false;
+  // Not in place: the drawing is made under an aside name, from a copy of
+  // the whole side or of the file, and put in the file's place; its other
+  // name keeps it as it was.
+  const std::string target = inPlace ? host : platform::NewAsideName(host);
+  const std::string& from = side.WholeFile.empty() ? host : platform::ResolvePath(side.WholeFile);
+  bool ok = true;
+  {
+    platform::DirectFile file;
+    if (!file.Open(target)) return false;
+    if (!side.WholeFile.empty() || !inPlace) {
+      platform::DirectFile whole;
+      const long long copied = side.WholeFile.empty() ? -1 : size;
+      ok = whole.OpenForReading(from) && whole.Size() >= std::max(0LL, copied) &&
+           whole.CopyTo(file, copied < 0 ? whole.Size() : copied);
     }
+    for (const RecordSpan& span : side.Spans) {
+      const long long offset = static_cast<long long>(span.First - 1) * recordLength;
+      ok = ok && file.WriteAt(offset, span.Bytes.data(), span.Bytes.size());
+    }
+    ok = ok && (file.Size() == size || file.Resize(size));
   }
-  if (target.Size() != size && !target.Resize(size)) return false;
-  target.Close();
-  return WriteSideBendFiles(stem, side);
+  if (!inPlace) {
+    if (ok)
+      ok = platform::PutOwnFileInPlace(target, host);
+    else
+      platform::DeleteFile(target);
+  }
+  return ok && WriteSideBendFiles(stem, side);
 }
 
 }  // namespace workfiles

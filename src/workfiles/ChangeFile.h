@@ -94,8 +94,12 @@ bool ReadChangeFile(const std::string& path, Change& change);
 // .bNN) made as the side lists them and others deleted, when the side
 // knows them; a whole side copies its file over the drawing. The same side
 // written twice gives the same bytes, so writing it again over a file cut
-// short part-way mends it. False when a write fails.
-bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int recordLength);
+// short part-way mends it. Without `inPlace` (a drawing file that has a
+// second name of the program's own, which keeps its bytes: a session's
+// base that is still the after side of its first change) the drawing is
+// made under an aside name, from a copy of the whole side or of the file,
+// and renamed over the file. False when a write fails.
+bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int recordLength, bool inPlace = true);
 
 // FNV-1a 64 of bytes (the checksum of change files, the index and the
 // base state).

@@ -146,15 +146,11 @@ struct DrawingPieceWriter::File {
 DrawingPieceWriter::DrawingPieceWriter(const std::string& stem, const std::uint8_t* header, std::size_t records)
     : file_(new File) {
   file_->Path = platform::ResolvePath(stem + ".drw");
-  // A file there with no other name (a copy kept to be written over) is
-  // written over, its room and pages used again, and cut to the drawing;
-  // any other is deleted first.
+  // A file there (a copy of the program's own, kept to be written over) is
+  // written over, its room and pages used again, and cut to the drawing.
   const long long size = static_cast<long long>((records + 1) * core::kEntityRecordSize);
-  const bool over = platform::LinkCountOfPath(file_->Path) == 1;
-  bool ok = (over || platform::DeleteFile(file_->Path)) && file_->Handle.Open(file_->Path);
-  if (ok && over)
-    ok = file_->Handle.LinkCount() == 1 && file_->Handle.Size() >= 0 &&
-         (file_->Handle.Size() <= size || file_->Handle.Resize(size));
+  bool ok = file_->Handle.Open(file_->Path);
+  ok = ok && file_->Handle.Size() >= 0 && (file_->Handle.Size() <= size || file_->Handle.Resize(size));
   // The room for the whole file is given first (a hint: without it the
   // pieces find their room as they are written).
   file_->Ok = ok && file_->Handle.WriteAt(0, header, core::kEntityRecordSize);

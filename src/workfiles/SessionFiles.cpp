@@ -320,6 +320,7 @@ void SessionFiles::ClearRedo() {
 bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, const std::string& wholeBeforeStem) {
   if (open_.Open) Discard();
   std::vector<Change> written;
+  std::uint64_t baseIsAfterOf = 0;
   if (!wholeBeforeStem.empty()) {
     RecordStore& store = Store();
     const std::string from = platform::ResolvePath(wholeBeforeStem + ".drw");
@@ -337,9 +338,9 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
     const std::string afterPath = platform::ResolvePath(change.After.WholeFile);
     if (!platform::RenameFile(from, beforePath)) return false;
     // The session's base holds the work file as it stands (written just
-    // before): the after side is a second name of it, no copy. The base is
-    // never written in place while it has another name, so the two stay
-    // alike until the settler gives the base a file of its own.
+    // before): the after side is a second name of it, no copy. The settler
+    // is told so, and gives the base a file of its own before it first
+    // writes into it, so the two stay alike.
     const std::string basePath = base.empty() ? std::string() : platform::ResolvePath(BaseStem(Prefix(), base) + ".drw");
     const bool linked = !basePath.empty() &&
                         platform::IdentityOfPath(basePath).Size == static_cast<long long>(change.After.FileSize) &&
@@ -351,6 +352,7 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
       return false;
     }
     ++next_;
+    if (linked) baseIsAfterOf = change.Number;
     written.push_back(std::move(change));
   }
   // The old session as it stands, for a new one whose index cannot be
@@ -368,7 +370,7 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
     undo_.push_back(first.Number);
     current_ = first.Number;
   }
-  if (!Told(std::move(written))) {
+  if (!Told(std::move(written), baseIsAfterOf)) {
     PutBack(kept);
     if (first.Number != 0) {
       // The drawing written aside goes back to its place.
@@ -421,7 +423,7 @@ void SessionFiles::LetGo(const std::vector<std::uint64_t>& numbers) {
 
 bool SessionFiles::TellName() { return Told({}); }
 
-bool SessionFiles::Told(std::vector<Change> written) {
+bool SessionFiles::Told(std::vector<Change> written, std::uint64_t baseIsAfterOf) {
   if (!Main() || base_.empty()) return true;
   ++count_;
   const SessionIndex index = Index();
@@ -429,7 +431,7 @@ bool SessionFiles::Told(std::vector<Change> written) {
     --count_;
     return false;
   }
-  MainSessionSettler().Tell(index, std::move(written));
+  MainSessionSettler().Tell(index, std::move(written), baseIsAfterOf);
   return true;
 }
 

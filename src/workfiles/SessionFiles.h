@@ -145,9 +145,10 @@ class SessionFiles {
   // Lets go of change files no longer listed: the settler's removal for
   // the main drawing, removed here for the tooling drawing.
   void LetGo(const std::vector<std::uint64_t>& numbers);
-  // Writes the index of the state now held and tells the settler; false,
-  // with the settler not told, when the index could not be written.
-  bool Told(std::vector<Change> written);
+  // Writes the index of the state now held and tells the settler (with
+  // the change whose after side is the base, see SessionSettler::Tell);
+  // false, with the settler not told, when the index could not be written.
+  bool Told(std::vector<Change> written, std::uint64_t baseIsAfterOf = 0);
   // The stacks and the session as they stand, kept by a step that leaves
   // them as they were when its index cannot be written.
   struct Kept {

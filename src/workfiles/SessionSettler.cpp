@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <unordered_set>
 
 #include "core/ProgramState.h"
@@ -107,11 +108,12 @@ std::vector<PathStep> PathBetween(std::uint64_t from, std::uint64_t to, ChangeSo
   }
 }
 
-std::size_t WritePathToFile(const std::string& stem, const std::vector<PathStep>& path, ChangeSource& changes) {
+std::size_t WritePathToFile(const std::string& stem, const std::vector<PathStep>& path, ChangeSource& changes,
+                            bool firstInPlace) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     const Change* change = changes.Find(path[i].Number);
-    if (change == nullptr ||
-        !WriteSideToFile(stem, path[i].Before ? change->Before : change->After, change->RecordLength))
+    if (change == nullptr || !WriteSideToFile(stem, path[i].Before ? change->Before : change->After,
+                                              change->RecordLength, i > 0 || firstInPlace))
       return i;
   }
   return path.size();
@@ -138,6 +140,13 @@ struct SessionSettler::Impl {
   SessionIndex Pending;
   std::string PendingPrefix;
   std::vector<Change> PendingWritten;
+  // The base of session `Session` is a second name of change `Change`'s
+  // after side (Tell's `baseIsAfterOf`) until it is first written: that
+  // write is not made in place.
+  struct SharedBase {
+    std::uint64_t Session = 0, Change = 0;
+  };
+  SharedBase PendingShared;
   std::thread Thread;
   unsigned long RoundsRun = 0;
   bool LastHeld = true;
@@ -149,9 +158,12 @@ struct SessionSettler::Impl {
   std::set<std::string> WholeToSync;   // whole files they name
   bool StateKnown = false;
   BaseState State;
+  SharedBase Shared;
+  bool BaseShared() const { return Shared.Change != 0 && Shared.Session == State.Session; }
 
   void Run();
-  bool Round(const SessionIndex& index, const std::string& prefix, std::vector<Change> written);
+  bool Round(const SessionIndex& index, const std::string& prefix, std::vector<Change> written,
+             SharedBase shared);
   bool WriteState(const std::string& prefix, BaseState next);
   bool MoveBase(const std::string& prefix, std::uint64_t to, const std::vector<std::uint64_t>& lineage);
   void RemoveUnneeded(const SessionIndex& index, const std::string& prefix);
@@ -169,6 +181,7 @@ void SessionSettler::Impl::Run() {
     SessionIndex index;
     std::string prefix;
     std::vector<Change> written;
+    SharedBase shared;
     {
       std::lock_guard<std::mutex> lock(Lock);
       if (!HasPending) {
@@ -180,9 +193,10 @@ void SessionSettler::Impl::Run() {
       prefix = std::move(PendingPrefix);
       written = std::move(PendingWritten);
       PendingWritten.clear();
+      shared = std::exchange(PendingShared, SharedBase{});
       HasPending = false;
     }
-    const bool held = Round(index, prefix, std::move(written));
+    const bool held = Round(index, prefix, std::move(written), shared);
     // What was handed over is on the disk by now, or will be read from it
     // when a later path needs it: a session of large changes holds none of
     // them in memory for long.
@@ -212,7 +226,10 @@ bool SessionSettler::Impl::MoveBase(const std::string& prefix, std::uint64_t to,
   moving.MovingTo = to;
   if (!(State.Moving && State.MovingTo == to) && !WriteState(prefix, moving)) return false;
   const std::string stem = BaseStem(prefix, State.Base);
-  if (WritePathToFile(stem, path, *Source) != path.size() || !SyncDrawing(stem)) return false;
+  const std::size_t written = WritePathToFile(stem, path, *Source, !BaseShared());
+  // Once a step is written the base is a file of its own.
+  if (written > 0) Shared = {};
+  if (written != path.size() || !SyncDrawing(stem)) return false;
   BaseState at = State;
   at.At = to;
   at.Moving = false;
@@ -220,13 +237,15 @@ bool SessionSettler::Impl::MoveBase(const std::string& prefix, std::uint64_t to,
   return WriteState(prefix, at);
 }
 
-bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& prefix, std::vector<Change> written) {
+bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& prefix, std::vector<Change> written,
+                                 SharedBase shared) {
   if (!Source || Source->Prefix() != prefix) {
     Source = std::make_unique<ChangeSource>(prefix);
     ToSync.clear();
     WholeToSync.clear();
     StateKnown = false;
   }
+  if (shared.Change != 0) Shared = shared;
   for (Change& change : written) {
     ToSync.insert(change.Number);
     for (const ChangeSide* side : {&change.Before, &change.After})
@@ -258,6 +277,8 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
     BaseState fresh;
     fresh.Session = index.Session;
     fresh.Base = index.Base;
+    // A base that is a change's after side holds that change's state.
+    if (Shared.Session == index.Session) fresh.At = Shared.Change;
     if (!WriteState(prefix, fresh)) return false;
     StateKnown = true;
   }
@@ -288,6 +309,8 @@ void SessionSettler::Impl::RemoveUnneeded(const SessionIndex& index, const std::
     if ((NumberIn(name, set + "Whole-", "b.drw", n) || NumberIn(name, set + "Whole-", "a.drw", n)) && unneeded(n))
       platform::DeleteFile(folder + "\\" + name);
   }
+  // The base's second name gone with its change, the base is its only name.
+  if (BaseShared() && unneeded(Shared.Change)) Shared = {};
   // The bases of earlier sessions, with their bend files (a later one may
   // be being written for an index to come).
   for (const std::string& name : platform::ListFiles(folder, "Restore-*.*")) {
@@ -306,13 +329,14 @@ SessionSettler::SessionSettler(std::string prefix) : impl_(std::make_unique<Impl
 
 SessionSettler::~SessionSettler() { impl_->WaitIdle(); }
 
-void SessionSettler::Tell(const SessionIndex& index, std::vector<Change> written) {
+void SessionSettler::Tell(const SessionIndex& index, std::vector<Change> written, std::uint64_t baseIsAfterOf) {
   Impl& s = *impl_;
   const std::string prefix = s.FixedPrefix.empty() ? UndoFolderPrefix("Undraw") : s.FixedPrefix;
   std::lock_guard<std::mutex> lock(s.Lock);
   s.Pending = index;
   s.PendingPrefix = prefix;
   for (Change& change : written) s.PendingWritten.push_back(std::move(change));
+  if (baseIsAfterOf != 0) s.PendingShared = {index.Session, baseIsAfterOf};
   s.HasPending = true;
   if (s.Running) return;
   if (s.Thread.joinable()) s.Thread.join();  // ended its last round already
@@ -343,7 +367,9 @@ void SessionSettler::Forget() {
   impl_->WholeToSync.clear();
   impl_->StateKnown = false;
   impl_->State = {};
+  impl_->Shared = {};
   impl_->PendingWritten.clear();
+  impl_->PendingShared = {};
 }
 
 unsigned long SessionSettler::Rounds() const {

@@ -10,7 +10,8 @@
 // reached the disk can be rebuilt:
 //   1. every change file (and whole file) written since is synced (fdatasync);
 //   2. the index is synced and its folder too;
-//   3. a new session's base is synced and its state "at 0" written durably;
+//   3. a new session's base is synced and its state written durably: "at
+//      0", or at the change whose after side it is (see Tell);
 //   4. the base state "moving a -> t" is written durably;
 //   5. the sides along the path a -> t are written into the base, which is
 //      synced (repeating the path over a base cut short gives the same bytes);
@@ -76,8 +77,11 @@ std::vector<PathStep> PathBetween(std::uint64_t from, std::uint64_t to, ChangeSo
 
 // Writes the steps of a path into the drawing file of `stem`, from the
 // first on. Gives the number of steps written whole; a step whose change is
-// missing or whose write fails ends it.
-std::size_t WritePathToFile(const std::string& stem, const std::vector<PathStep>& path, ChangeSource& changes);
+// missing or whose write fails ends it. Without `firstInPlace` the first
+// step is not written in place (see WriteSideToFile): the drawing file has
+// a second name, which keeps its bytes.
+std::size_t WritePathToFile(const std::string& stem, const std::vector<PathStep>& path, ChangeSource& changes,
+                            bool firstInPlace = true);
 
 // The state a drawing holds after the first `steps` steps of a path that
 // starts at `from`.
@@ -95,8 +99,13 @@ class SessionSettler {
 
   // The index just written, with the change files written since the last
   // Tell (handed over, so the settler need not read them back); returns at
-  // once. The round starts within a second.
-  void Tell(const SessionIndex& index, std::vector<Change> written);
+  // once. The round starts within a second. `baseIsAfterOf`: the number of
+  // a change of `written`, the first of the index's new session, whose
+  // after side's whole file is a second name of the session's base, given
+  // it in place of a copy (an import's); 0 for none. The base then holds
+  // that change's state from the start, and the first write into it gives
+  // it a file of its own, so that the side keeps its bytes.
+  void Tell(const SessionIndex& index, std::vector<Change> written, std::uint64_t baseIsAfterOf = 0);
   // Waits until everything told is on the disk (or could not be); a round
   // waiting to start starts at once.
   void Finish();

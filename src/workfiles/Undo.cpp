@@ -233,9 +233,7 @@ bool WriteBase(const std::string& base) {
   if (prepared) {
     std::vector<std::uint8_t> header;
     platform::DirectFile file;
-    // Written in place only while it has no other name, which the write
-    // would reach.
-    if (store.Get(1, header) && file.Open(platform::ResolvePath(base + ".drw")) && file.LinkCount() == 1 &&
+    if (store.Get(1, header) && file.Open(platform::ResolvePath(base + ".drw")) &&
         file.WriteAt(0, header.data(), header.size()))
       return true;
   }

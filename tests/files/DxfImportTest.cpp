@@ -866,3 +866,50 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
     EXPECT_FLOAT_EQ(recovered[1].Params[10], c.FirstY == 10.0f ? 45.0f : 315.0f);
   }
 }
+
+// The session's base begins a mirrored import as its undo step's after
+// side: it holds that step's state from the start, so an undo made before
+// anything reached the disk is what a kill gives back, and the first write
+// into the base (a later change, written there) leaves the step's side as
+// the import made it: undo and redo give the mirrored drawing byte for
+// byte, and so does the recovery after the redo.
+TEST_F(DxfImport, TheBaseOfAMirroredImportIsItsUndoStepsAfterSideUntilFirstWrittenAndThenItsOwnFile) {
+  Machine.Quadrant = 0;
+  struct Case {
+    const char* what;
+    bool changeAfter;  // a change ended and written into the base before the undo
+    int Undos, Redos;
+    float FirstY;  // of the first line once recovered
+    std::size_t Records;
+  };
+  int length = 10;
+  for (const Case& c : {Case{"undone at once", false, 1, 0, 10.0f, 3}, Case{"undone, redone at once", false, 1, 1, 90.5f, 3},
+                        Case{"a change, two undos and a redo", true, 2, 1, 90.5f, 3},
+                        Case{"a change, undone", true, 1, 0, 90.5f, 3}}) {
+    SCOPED_TRACE(c.what);
+    Write("lines.dxf", EntitiesFile(Line("0", "10", std::to_string(++length), "10") + Line("0", "0", "10", "10") +
+                                    Line("0", "100", "0", "100.5")));
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    Import("lines.dxf");
+    ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    ASSERT_EQ(MainSession.RecordCount, 4);
+    const std::string mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+    if (c.changeAfter) {
+      workfiles::FinishRestoreState();
+      SaveUndoState(-1);
+      session.Add(canvastest::Line(0, 0, 5, 5));
+      SaveRestoreCopy();
+      workfiles::FinishRestoreState();
+      ASSERT_EQ(MainSession.RecordCount, 5);
+    }
+    for (int i = 0; i < c.Undos; ++i) UndoChange();
+    for (int i = 0; i < c.Redos; ++i) RedoChange();
+    if (c.Redos > 0) EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == mirrored);
+    EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, c.FirstY);
+    std::vector<EntityRecord> recovered;
+    ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
+    ASSERT_EQ(recovered.size(), c.Records);
+    EXPECT_FLOAT_EQ(recovered[0].Points[1].Y, c.FirstY);
+    EXPECT_FLOAT_EQ(recovered[1].Params[10], c.FirstY == 10.0f ? 45.0f : 315.0f);
+  }
+}

@@ -231,11 +231,10 @@ TEST(ChangeFile, ASideWrittenIntoADrawingGivesItsRecordsSizeAndBendFiles) {
   EXPECT_TRUE(platform::FileExists(stem + ".b01"));  // a side that does not know them leaves them
 }
 
-// A drawing that is still a second name of another file (a session's base
-// given as a second name of the work file it began on, or the file a whole
-// side names) gets a file of its own before a side is written into it:
-// each side, of spans or whole, reaches the drawing alone, and the other
-// name keeps its bytes.
+// A side written not in place into a drawing that is a second name of
+// another file (a session's base that is its first change's after side)
+// gives the drawing a file of its own: each side, of spans or whole,
+// reaches the drawing alone, and the other name keeps its bytes.
 TEST(ChangeFile, ASideWrittenIntoADrawingWithASecondNameLeavesTheOtherNameAlone) {
   const workfiles::Change c = SampleChange();
   const Bytes records = Join({Record(kLength, 9, 'h'), Record(kLength, 9), Record(kLength, 9), Record(kLength, 9),
@@ -253,7 +252,7 @@ TEST(ChangeFile, ASideWrittenIntoADrawingWithASecondNameLeavesTheOtherNameAlone)
       side.FileSize = records.size() - kLength;
       side.WholeFile = other;
     }
-    ASSERT_TRUE(workfiles::WriteSideToFile(stem, side, kLength));
+    ASSERT_TRUE(workfiles::WriteSideToFile(stem, side, kLength, /*inPlace=*/false));
     EXPECT_EQ(ReadBytes(other), records);
     EXPECT_EQ(ReadBytes(stem + ".drw"),
               whole ? Bytes(records.begin(), records.end() - kLength)

@@ -15,6 +15,7 @@
 #include "FailKthWrite.h"
 #include "SessionMaker.h"
 #include "TestSupport.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/SessionSettler.h"
 
@@ -135,6 +136,72 @@ TEST_F(Settler, TheBaseFollowsTheIndexThroughChangesUndoAndRedo) {
   EXPECT_EQ(State().At, next.Index().Current);
   EXPECT_FALSE(platform::FileExists(s.BaseDrw()));
   EXPECT_EQ(ChangeFiles(), ListedIn(next.Index()));
+}
+
+// A session whose first change's after side is a second name of its base
+// (an import: the drawing before it the before side's whole file, the
+// base the drawing imported): the base holds that change's state from the
+// start. An undo told before the first round writes the before side into
+// it, and a later change written into it leaves it a file of its own;
+// either way the after side keeps the drawing imported, byte for byte.
+TEST_F(Settler, ABaseThatIsItsFirstChangesAfterSideKeepsThatSideWhenFirstWritten) {
+  const Bytes imported = Records(4, 7), before = Records(2, 1);
+  for (const bool undoneFirst : {true, false}) {
+    SCOPED_TRACE(undoneFirst ? "undone before the first round" : "a later change");
+    std::filesystem::remove_all(Undo(""));
+    std::filesystem::create_directories(Undo(""));
+    workfiles::SessionIndex index;
+    index.Session = 1;
+    index.Base = workfiles::BaseFileName(1);
+    const std::string base = Undo(index.Base);
+    WriteBytes(base, imported);
+    workfiles::Change change;
+    change.Number = 1;
+    change.RecordLength = kLength;
+    change.Before.FileSize = before.size();
+    change.Before.WholeFile = workfiles::WholeFilePath(prefix, 1, /*before=*/true);
+    change.After.FileSize = imported.size();
+    change.After.WholeFile = workfiles::WholeFilePath(prefix, 1, /*before=*/false);
+    WriteBytes(change.Before.WholeFile, before);
+    ASSERT_TRUE(platform::LinkFile(base, change.After.WholeFile));
+    ASSERT_TRUE(workfiles::WriteChangeFile(workfiles::ChangeFilePath(prefix, 1), change));
+    index.Next = 2;
+    index.Current = undoneFirst ? 0 : 1;
+    (undoneFirst ? index.Redo : index.Undo).push_back(1);
+    ++index.Count;
+    ASSERT_TRUE(workfiles::WriteSessionIndex(workfiles::SessionIndexPath(prefix), index));
+    workfiles::SessionSettler settler(prefix);
+    settler.Tell(index, {change}, /*baseIsAfterOf=*/1);
+    settler.Finish();
+    ASSERT_TRUE(settler.LastRoundHeld());
+    Bytes expected = undoneFirst ? before : imported;
+    if (!undoneFirst) {
+      // Nothing written into the base yet: the two are still one file.
+      EXPECT_EQ(State().At, 1u);
+      EXPECT_EQ(platform::IdentityOfPath(base), platform::IdentityOfPath(change.After.WholeFile));
+      workfiles::Change next;
+      next.Number = 2;
+      next.Parent = 1;
+      next.RecordLength = kLength;
+      next.Before.FileSize = next.After.FileSize = imported.size();
+      next.Before.Spans.push_back({3, Bytes(imported.begin() + 2 * kLength, imported.begin() + 3 * kLength)});
+      next.After.Spans.push_back({3, Record(kLength, 9)});
+      ASSERT_TRUE(workfiles::WriteChangeFile(workfiles::ChangeFilePath(prefix, 2), next));
+      index.Undo.push_back(2);
+      index.Current = 2;
+      index.Next = 3;
+      ++index.Count;
+      ASSERT_TRUE(workfiles::WriteSessionIndex(workfiles::SessionIndexPath(prefix), index));
+      settler.Tell(index, {next});
+      settler.Finish();
+      ASSERT_TRUE(settler.LastRoundHeld());
+      std::copy(next.After.Spans[0].Bytes.begin(), next.After.Spans[0].Bytes.end(), expected.begin() + 2 * kLength);
+    }
+    EXPECT_EQ(ReadBytes(base), expected);
+    EXPECT_EQ(State().At, index.Current);
+    EXPECT_EQ(ReadBytes(change.After.WholeFile), imported);
+    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+  }
 }
 
 TEST_F(Settler, FilesNotOfTheSessionOrOfALaterOneAreLeftAlone) {
