@@ -185,15 +185,9 @@ void RecordStore::Close() {
   // and making fresh records costs more than decoding into those there are.
   size_ = 0;
   isDecoded_.clear();
-  boxes_.clear();
-  marks_.clear();
+  boxes_.Clear();
   blockCount_ = 0;
-  gridMade_ = false;
-  layoutMade_ = false;
-  boundsKnown_ = false;
-  kindsKnown_ = false;
   identity_ = {};
-  marked_ = 0;
 }
 
 bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const {
@@ -239,86 +233,12 @@ void RecordStore::UpdateBlock(std::size_t at, const std::uint8_t* data, std::siz
 }
 
 template <class At>
-void RecordStore::Resummarise(std::size_t first, std::size_t end, GridBefore grid, At at) {
+void RecordStore::Resummarise(std::size_t first, std::size_t end, RecordBoxes::Standing grid, At at) {
   if (length_ != core::kEntityRecordSize) return;
-  const std::size_t length = static_cast<std::size_t>(length_);
-  const std::size_t count = (size_ + length - 1) / length, held = boxes_.size();
-  // A change of much of the drawing leaves the grid to be made again when
-  // next asked, which costs less than listing each record again.
-  if (end > first && end - first > 1024 && 4 * (end - first) > count) gridMade_ = false;
-  const bool listed = grid.Listed && gridMade_;
-  // A grid laid out and not listed is laid out again from the bounds of
-  // its boxes, kept in two parts: those before the records added past the
-  // end since it was laid out over them all (the head), and those added
-  // (the tail). The boxes written are taken into their part; a box that
-  // goes (written over or cut off) must lie off each side of its part, or
-  // be written over by one that covers it (the header, written again as
-  // it was), or go with the whole tail (an undo of records added): then
-  // the boxes left give the same bounds, as a layout over them all would
-  // find. Otherwise, and where boxes cut off past `end` are not looked at,
-  // the layout is made again when next asked.
-  bool relay = !listed && grid.LaidOut && !(count < held && end < held) && laidTail_ <= held;
-  const std::size_t tailFrom = laidTail_;
-  const bool tailGoes = count <= tailFrom;
-  constexpr std::size_t kMostSides = 8;
-  std::array<std::pair<std::size_t, core::RecordBox>, kMostSides> sides;
-  std::size_t onSides = 0;
-  for (std::size_t i = first; i < std::min(end, held); ++i) {
-    if (listed) grid_.Remove(i, boxes_[i]);
-    if (relay && !(i >= tailFrom && tailGoes) &&
-        !(i < tailFrom ? laidHead_ : laidTailBounds_).StandWithout(boxes_[i])) {
-      if (onSides < kMostSides)
-        sides[onSides++] = {i, boxes_[i]};
-      else
-        relay = false;
-    }
-    marked_ -= marks_[i];
-  }
-  boxes_.resize(count);
-  marks_.resize(count, 0);
-  const std::size_t last = std::min(end, count);
-  bool marked = false;
-  for (std::size_t i = first; i < last; ++i) {
-    at(i, boxes_[i], marked);
-    // Only whole records after the header count as marked.
-    marks_[i] = i >= 1 && (i + 1) * length <= size_ && marked;
-    marked_ += marks_[i];
-    if (listed) grid_.Insert(i, boxes_[i]);
-  }
-  if (listed) gridChanges_ = changes_;
-  // The boxes that came: those written, and those past the boxes held
-  // that were not (as the vector made them).
-  const auto came = [&](const auto& take) {
-    for (std::size_t i = first; i < last; ++i) take(i);
-    for (std::size_t i = held; i < count; ++i)
-      if (i < first || i >= last) take(i);
-  };
-  for (std::size_t k = 0; k < onSides && relay; ++k) {
-    const auto& [i, gone] = sides[k];
-    relay = i < last && BoxGrid::Bounds::Covers(boxes_[i], gone);
-  }
-  if (relay) {
-    // A cut into the head leaves no tail.
-    if (tailGoes) laidTailBounds_ = BoxGrid::Bounds{};
-    laidTail_ = std::min(tailFrom, count);
-    came([&](std::size_t i) { (i < laidTail_ ? laidHead_ : laidTailBounds_).Take(boxes_[i]); });
-    BoxGrid::Bounds all = laidHead_;
-    all.Take(laidTailBounds_);
-    grid_.LayOut(count, all);
-    gridMade_ = false;
-    layoutMade_ = true;
-    layoutChanges_ = changes_;
-  }
-  // The kinds known stay every kind the records after the header hold:
-  // those of the records that came are taken in (a kind that went may
-  // stay).
-  if (kindsKnown_)
-    came([&](std::size_t i) {
-      if (i >= 1) knownKinds_.Take(boxes_[i]);
-    });
+  boxes_.Retake(first, end, size_, static_cast<std::size_t>(length_), grid, at);
 }
 
-void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, GridBefore grid) {
+void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, RecordBoxes::Standing grid) {
   SettleAside();
   Resummarise(first, end, grid, [this](std::size_t i, core::RecordBox& box, bool& marked) {
     const std::uint8_t* bytes = BlockRecord(i);
@@ -329,15 +249,12 @@ void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, GridBe
 
 void RecordStore::SummariseFile() {
   SettleAside();
-  boxes_.clear();
-  marks_.clear();
-  marked_ = 0;
-  kindsKnown_ = false;
-  if (length_ != core::kEntityRecordSize) return;
+  if (length_ != core::kEntityRecordSize) return boxes_.Restart(0);
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t count = (size_ + length - 1) / length;
-  boxes_.resize(count);
-  marks_.assign(count, 0);
+  boxes_.Restart(count);
+  core::RecordBox* boxes = boxes_.BoxRoom();
+  std::uint8_t* marks = boxes_.MarkRoom();
   // A large file is read in blocks on several threads, each block once;
   // its whole records are seen in place where they can be, a window at a
   // time (only the few bytes of a box and a mark are looked at: nothing is
@@ -362,23 +279,23 @@ void RecordStore::SummariseFile() {
         const std::size_t i = from + j;
         const std::uint8_t* record = block + j * length;
         if (j + kAheadBoxes < n) AskForBox(record + kAheadBoxes * length);
-        core::ReadRecordBox(record, boxes_[i]);
-        marks_[i] = i >= 1 && (i + 1) * length <= size_ && RecordStore::IsMarkedRecord(record);
-        here += marks_[i];
+        core::ReadRecordBox(record, boxes[i]);
+        marks[i] = i >= 1 && (i + 1) * length <= size_ && RecordStore::IsMarkedRecord(record);
+        here += marks[i];
       }
     }
     marked += here;
   });
-  marked_ = marked;
+  boxes_.SetMarked(marked);
 }
 
 bool RecordStore::Reload() {
   SettleAside();
   isDecoded_.clear();
   blockCount_ = 0;
-  gridMade_ = false;
-  ++changes_;
-  NoteAllChanged();
+  boxes_.DropGrid();
+  changes_.Next();
+  changes_.NoteAll();
   if (!file_.IsOpen()) {
     size_ = 0;
     SummariseFile();
@@ -462,20 +379,15 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   }
   isDecoded_.clear();
   blockCount_ = 0;
-  gridMade_ = false;
-  ++changes_;
-  NoteAllChanged();
+  changes_.Next();
+  changes_.NoteAll();
   size_ = size;
   identity_ = file_.Identity();
   identity_.Size = HeldFileSize();
-  boxes_.clear();
-  marks_.clear();
-  marked_ = 0;
   // Every box comes again from the data: the kinds are those it holds.
-  knownKinds_ = RecordKinds{};
-  kindsKnown_ = true;
+  boxes_.StartFromNone();
   const std::size_t length = static_cast<std::size_t>(length_);
-  Resummarise(0, size / length, GridBefore{}, [data, length](std::size_t i, core::RecordBox& box, bool& marked) {
+  Resummarise(0, size / length, RecordBoxes::Standing{}, [data, length](std::size_t i, core::RecordBox& box, bool& marked) {
     core::ReadRecordBox(data + i * length, box);
     marked = RecordStore::IsMarkedRecord(data + i * length);
   });
@@ -689,8 +601,8 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
   // The decoded records moved: counted as a change that tells nothing of
   // what was written, as a reload is, so that whoever holds their places
   // (the redraw's read of them) takes them again.
-  ++changes_;
-  NoteAllChanged();
+  changes_.Next();
+  changes_.NoteAll();
 }
 
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
@@ -710,38 +622,14 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
       boxes.size() != count || marks.size() != count)
     return Reload();
   // As Reload does, the summaries those given.
-  ++changes_;
-  NoteAllChanged();
+  changes_.Next();
+  changes_.NoteAll();
   size_ = static_cast<std::size_t>(size);
   identity_ = file_.Identity();
   identity_.Size = size;
   isDecoded_.assign(count, 1);
-  boxes_.swap(boxes);
-  marks_.swap(marks);
-  if (!marks_.empty()) marks_[0] = 0;  // the header is never counted as marked
-  marked_ = 0;
-  for (const std::uint8_t m : marks_) marked_ += m != 0;
-  if (boundsAfterHeader != nullptr) {
-    knownBounds_ = *boundsAfterHeader;
-    knownBoundsChanges_ = changes_;
-    knownBoundsFor_ = boxes_.size();
-    boundsKnown_ = true;
-    if (kindsAfterHeader != nullptr) {
-      knownKinds_ = *kindsAfterHeader;
-      kindsKnown_ = true;
-    }
-  }
+  boxes_.Take(boxes, marks, boundsAfterHeader, kindsAfterHeader);
   return true;
-}
-
-const RecordKinds* RecordStore::KnownKinds() const { return kindsKnown_ ? &knownKinds_ : nullptr; }
-
-bool RecordStore::KnownBoundsStand() const {
-  if (!boundsKnown_ || boxes_.size() != knownBoundsFor_) return false;
-  std::vector<std::pair<long, long>> writes;
-  if (knownBoundsChanges_ == changes_) return true;
-  return WritesSince(knownBoundsChanges_, writes) &&
-         std::all_of(writes.begin(), writes.end(), [](const auto& w) { return w.first >= 1 && w.second <= 2; });
 }
 
 bool RecordStore::MoveTo(const std::string& path) {
@@ -778,97 +666,8 @@ bool RecordStore::ReloadIfReplaced() {
 }
 
 void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
-  if (length_ <= 0) return NoteAllChanged();
-  const long first = static_cast<long>(from / length_) + 1, end = static_cast<long>((to + length_ - 1) / length_) + 1;
-  // A marking of the whole drawing writes its flags in many runs, one after
-  // another (a few records apart where their flags stood already): they are
-  // kept as one write, from the first run's first record to the last one's
-  // end, told to every reader since the first of them (more records than
-  // the runs, at most twice as many, never fewer), so that so many runs do
-  // not leave the writes before them untold.
-  if (marks && !written_.empty() && written_.back().Marks && written_.back().Change + 1 == changes_ &&
-      first >= written_.back().End && first - written_.back().End <= written_.back().End - written_.back().First) {
-    written_.back().Change = changes_;
-    written_.back().End = end;
-    return;
-  }
-  written_.push_back({changes_, first, end, marks});
-  // So many writes are kept apart; past them, one of the older half is
-  // kept as one with a write of the next two after it, their span from the
-  // first record of either to the last, at the later one's count: a reader
-  // since before both is told both, one since between the two is told more
-  // than the later write's records, never fewer, and one since the older
-  // half is told each write apart. The two are those whose span widens the
-  // later write's least (for a reader with or without the marks), so that a
-  // command that writes many records one at a time (a mirror of the marked
-  // records in place, each with the header or not) leaves the writes since
-  // any count told in a few spans around them.
-  constexpr std::size_t kKept = 64;
-  if (written_.size() > kKept) {
-    const std::size_t older = written_.size() / 2;
-    const auto widened = [](const Written& earlier, const Written& later) {
-      const long span = std::max(earlier.End, later.End) - std::min(earlier.First, later.First);
-      const long size = later.End - later.First;
-      const bool marks = earlier.Marks && later.Marks;
-      return (span - size) + ((marks ? 0 : span) - (later.Marks ? 0 : size));
-    };
-    std::size_t from = 0, into = 1;
-    long least = widened(written_[0], written_[1]);
-    for (std::size_t i = 0; i + 1 < older; ++i)
-      for (std::size_t j = i + 1; j <= i + 2 && j < older; ++j) {
-        const long w = widened(written_[i], written_[j]);
-        if (w < least) {
-          least = w;
-          from = i;
-          into = j;
-        }
-      }
-    Written& later = written_[into];
-    const Written& earlier = written_[from];
-    later.First = std::min(later.First, earlier.First);
-    later.End = std::max(later.End, earlier.End);
-    later.Marks = later.Marks && earlier.Marks;
-    written_.erase(written_.begin() + static_cast<std::ptrdiff_t>(from));
-  }
-}
-
-void RecordStore::NoteAllChanged() {
-  written_.clear();
-  knownFrom_ = changes_;
-}
-
-bool RecordStore::ChangedSince(unsigned long changes, long& first, long& end) const {
-  first = end = 0;
-  if (changes == changes_) return true;
-  if (changes > changes_ || changes < knownFrom_) return false;
-  bool any = false;
-  for (const Written& w : written_) {
-    if (w.Change <= changes) continue;
-    first = any ? std::min(first, w.First) : w.First;
-    end = any ? std::max(end, w.End) : w.End;
-    any = true;
-  }
-  return any;
-}
-
-bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks) const {
-  writes.clear();
-  if (changes == changes_) return true;
-  if (changes > changes_ || changes < knownFrom_) return false;
-  bool any = false;
-  for (const Written& w : written_) {
-    if (w.Change <= changes) continue;
-    any = true;
-    if (marks || !w.Marks) writes.emplace_back(w.First, w.End);
-  }
-  return any;
-}
-
-void RecordStore::MarkedRecords(std::vector<long>& records) const {
-  records.clear();
-  if (marked_ <= 0) return;
-  for (std::size_t i = 0; i < marks_.size(); ++i)
-    if (marks_[i]) records.push_back(static_cast<long>(i) + 1);
+  if (length_ <= 0) return changes_.NoteAll();
+  changes_.Note(static_cast<long>(from / length_) + 1, static_cast<long>((to + length_ - 1) / length_) + 1, marks);
 }
 
 void RecordStore::Forget(long first, long count) {
@@ -899,8 +698,8 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     CaptureBytes(at + from, at + to);
   else
     CaptureBytes(writeFrom, at + size);
-  const GridBefore grid = GridNow();
-  ++changes_;
+  const RecordBoxes::Standing grid = boxes_.Now();
+  changes_.Next();
   // A write that fails (a full disk) may have put part of its bytes in the
   // file: the bytes it wrote over are put back (a write of bytes the file
   // had, at places it had them), what it added past the file's end is cut
@@ -1053,8 +852,8 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
     ++failedWrites_;
     return false;
   }
-  const GridBefore grid = GridNow();
-  ++changes_;
+  const RecordBoxes::Standing grid = boxes_.Now();
+  changes_.Next();
   const std::size_t changedFrom = std::min(size, size_), changedTo = std::max(size, size_);
   size_ = size;
   // The block read back holds zeros where the file grew; one the cut
@@ -1153,39 +952,6 @@ const core::EntityRecord* RecordStore::DecodedRun() const {
   return decoded_.data();
 }
 
-const std::vector<core::RecordBox>& RecordStore::Boxes() { return boxes_; }
-
-bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records) {
-  if (!GridCurrent() || boxes_.size() > 2 * grid_.BuiltFor() + 4096) {
-    // The grid is laid out over the boxes first and its entries listed only
-    // for a rectangle it would list them for: a view over most of the
-    // drawing (the first redraw of a drawing loaded) lists none, and the
-    // layout stands until the next change.
-    if (!(layoutMade_ && layoutChanges_ == changes_)) {
-      if (KnownBoundsStand())
-        grid_.LayOut(boxes_, knownBounds_, 1);
-      else
-        grid_.LayOut(boxes_);
-      gridMade_ = false;
-      layoutMade_ = true;
-      layoutChanges_ = changes_;
-      laidHead_ = grid_.LaidOver();
-      laidTail_ = boxes_.size();
-      laidTailBounds_ = BoxGrid::Bounds{};
-    }
-    if (grid_.CoversMost(x1, y1, x2, y2)) {
-      records.clear();
-      return false;
-    }
-    grid_.Fill(boxes_);
-    gridMade_ = true;
-    gridChanges_ = changes_;
-  }
-  if (!grid_.Near(x1, y1, x2, y2, records)) return false;
-  for (std::uint32_t& i : records) ++i;  // entry i is record i + 1
-  return true;
-}
-
 bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
   if (length_ != core::kEntityRecordSize || !IsOpen() || n < 1) return false;
   std::array<std::uint8_t, core::kEntityRecordSize> bytes{};
@@ -1254,9 +1020,8 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
   CaptureBytes((begin + lo) * length, (begin + hi + 1) * length);
-  const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
-             boundsStood = KnownBoundsStand();
-  ++changes_;
+  const RecordBoxes::Standing standing = boxes_.Now(/*marks=*/true);
+  changes_.Next();
   for (std::size_t p = 0; p < pieces; ++p) {
     encode(p, true);
     if (write(p)) continue;
@@ -1274,23 +1039,15 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   TakeFlags(begin + lo, begin + hi + 1, flags + lo);
   NoteWritten((begin + lo) * length + kMarkFlagOffset, (begin + hi) * length + kMarkFlagOffset + 2,
               /*marks=*/true);
-  if (gridWasCurrent) gridChanges_ = changes_;
-  if (laidOut) layoutChanges_ = changes_;
-  if (boundsStood) knownBoundsChanges_ = changes_;
+  boxes_.KeepStanding(standing);
   return true;
 }
 
 void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, bool records) {
   const std::size_t length = static_cast<std::size_t>(length_);
-  if (marks_.size() < to) marks_.resize(to, 0);
-  for (std::size_t i = from; i < to; ++i) {
-    const std::int16_t flag = flags[i - from];
-    if (records && i < decoded_.size()) decoded_[i].MarkFlag = flag;
-    // Only records after the header count as marked.
-    const std::uint8_t marked = i >= 1 && flag != 0;
-    marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
-    marks_[i] = marked;
-  }
+  boxes_.TakeFlags(from, to, flags);
+  if (records)
+    for (std::size_t i = from; i < std::min(to, decoded_.size()); ++i) decoded_[i].MarkFlag = flags[i - from];
   // The block read back takes the new flags, as the file has them.
   if (blockCount_ > 0) {
     const std::size_t a = std::max(from, blockFirst_), b = std::min(to, blockFirst_ + blockCount_);
@@ -1301,13 +1058,10 @@ void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t
 
 void RecordStore::CountMarkFlagChange(std::size_t from, std::size_t to) {
   const std::size_t length = static_cast<std::size_t>(length_);
-  const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
-             boundsStood = KnownBoundsStand();
-  ++changes_;
+  const RecordBoxes::Standing standing = boxes_.Now(/*marks=*/true);
+  changes_.Next();
   NoteWritten(from * length + kMarkFlagOffset, (to - 1) * length + kMarkFlagOffset + 2, /*marks=*/true);
-  if (gridWasCurrent) gridChanges_ = changes_;
-  if (laidOut) layoutChanges_ = changes_;
-  if (boundsStood) knownBoundsChanges_ = changes_;
+  boxes_.KeepStanding(standing);
 }
 
 bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags) {
@@ -1575,8 +1329,8 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
     // (see AppendRecords); their boxes and marks are the records', taken
     // as each is encoded (a second pass over records a large block holds
     // would read them from memory again).
-    const GridBefore grid = GridNow();
-    ++changes_;
+    const RecordBoxes::Standing grid = boxes_.Now();
+    changes_.Next();
     Forget(first, static_cast<long>(count));
     // The block read back is read again when it reaches the records added
     // (it is zero padded past the end).

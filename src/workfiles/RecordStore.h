@@ -39,55 +39,17 @@
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
+#include "workfiles/RecordBoxes.h"
 #include "workfiles/ChangeFile.h"
 #include "workfiles/MarkFlagWriter.h"
 #include "workfiles/RecordRoom.h"
+#include "workfiles/StoreChanges.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 
 namespace workfiles {
 
 class DrawingPieceWriter;
-
-// What a drawing's records after the header are, told from their boxes:
-// the types met among them and whether any names a stored tooling of the
-// shape library (tool letter "U"). A pass over every record that looks
-// only at records of a few types, or at those toolings, finds there at
-// once whether there is any to look at. Kept by a store as its records
-// change, it may also hold what records gone since were: a type or a
-// stored tooling it does not hold is surely not there, one it holds may
-// be.
-struct RecordKinds {
-  static constexpr int kTypes = 1024;
-  std::bitset<kTypes> Types;  // the types 0 .. kTypes - 1 met
-  bool OtherTypes = false;    // a type outside those met
-  bool LibraryTooling = false;
-  void Take(const core::RecordBox& box) {
-    if (box.Type >= 0 && box.Type < kTypes) {
-      Types.set(static_cast<std::size_t>(box.Type));
-    } else {
-      OtherTypes = true;
-    }
-    if (box.ToolLetter == 'U') LibraryTooling = true;
-  }
-  void Take(const RecordKinds& other) {
-    Types |= other.Types;
-    OtherTypes = OtherTypes || other.OtherTypes;
-    LibraryTooling = LibraryTooling || other.LibraryTooling;
-  }
-  // True when a record of `type` is among them; for a type outside the
-  // list, when any of a type outside it is.
-  bool Has(std::int16_t type) const {
-    return type >= 0 && type < kTypes ? Types.test(static_cast<std::size_t>(type)) : OtherTypes;
-  }
-  // True when a record among them may be drawn from the shape library: a
-  // custom shape, or a stored tooling.
-  bool FromLibrary() const { return Has(core::TypeCustomShape) || LibraryTooling; }
-  // The same for the record whose box is `box`.
-  static bool FromLibrary(const core::RecordBox& box) {
-    return box.Type == core::TypeCustomShape || box.ToolLetter == 'U';
-  }
-};
 
 class RecordStore : public platform::RecordFile {
  public:
@@ -202,14 +164,16 @@ class RecordStore : public platform::RecordFile {
   // i + 1; a part record at the end as Record reads it), read from the
   // bytes without decoding the records when the file is read and kept up
   // with every write. Empty for records that are not entity records.
-  const std::vector<core::RecordBox>& Boxes();
+  const std::vector<core::RecordBox>& Boxes() const { return boxes_.Boxes(); }
   // The numbers of the records whose tooling box, a little widened (see
   // BoxGrid), may meet [x1, x2] x [y1, y2], ascending: a superset of those
   // whose box does. Read from a grid of the boxes kept with every write
   // (made on first use after a reload, and again when the drawing has
   // grown well past what it was made for). False, and none listed, when
   // the rectangle covers most of the drawing: every record is near then.
-  bool RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records);
+  bool RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records) {
+    return boxes_.RecordsNear(x1, y1, x2, y2, records);
+  }
 
   // The bytes of whole record n as the file holds them, null past the end;
   // they stand until the next read of a record or bytes or the next change
@@ -217,7 +181,7 @@ class RecordStore : public platform::RecordFile {
   const std::uint8_t* RawRecord(long n) const;
   // Counts the writes that changed the file (a write of the bytes it holds
   // already changes nothing and is not counted) and the reloads.
-  unsigned long Changes() const { return changes_; }
+  unsigned long Changes() const { return changes_.Count(); }
   // Counts the writes that failed (a full disk): a change during which it
   // moved was cut short.
   unsigned long FailedWrites() const { return failedWrites_; }
@@ -230,7 +194,9 @@ class RecordStore : public platform::RecordFile {
   // equals end when none was); a write over records the file held counts
   // only those whose bytes it changed. False when the store cannot tell: it
   // was reloaded or replaced since (or its decoded records moved).
-  bool ChangedSince(unsigned long changes, long& first, long& end) const;
+  bool ChangedSince(unsigned long changes, long& first, long& end) const {
+    return changes_.ChangedSince(changes, first, end);
+  }
   // The same, each write's records apart: [first, end) of every write made
   // since, in the order made (a record may be in several); past the last
   // 64 writes, some of the older writes are each told within the span of
@@ -238,7 +204,9 @@ class RecordStore : public platform::RecordFile {
   // apart). False as above.
   // Without `marks`, the writes of mark flags alone are left out (a reader
   // that reads nothing of the marks), and none may be listed then.
-  bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks = true) const;
+  bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks = true) const {
+    return changes_.WritesSince(changes, writes, marks);
+  }
 
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
   static constexpr int kMarkFlagOffset = workfiles::kMarkFlagOffset;
@@ -247,14 +215,14 @@ class RecordStore : public platform::RecordFile {
   // True when a record after the header is marked, as far as the file holds
   // whole entity records; kept up with every write, so that a copy of an
   // unmarked drawing need not look for marks to clear.
-  bool HasMarks() const { return marked_ > 0; }
+  bool HasMarks() const { return boxes_.HasMarks(); }
   // The numbers of the marked records after the header, ascending.
-  void MarkedRecords(std::vector<long>& records) const;
+  void MarkedRecords(std::vector<long>& records) const { boxes_.MarkedRecords(records); }
   // Entry i is 1 when record i + 1, after the header, holds a mark flag
   // other than 0 (0 for the header); kept up with every write, so that a
   // walk over every record's mark need not reach the records. Empty for
   // records that are not entity records.
-  const std::vector<std::uint8_t>& Marks() const { return marks_; }
+  const std::vector<std::uint8_t>& Marks() const { return boxes_.Marks(); }
 
   // Copies the file's bytes to another file (made, or cut to them), from
   // file to file inside the system; false when the store is not open or
@@ -326,7 +294,7 @@ class RecordStore : public platform::RecordFile {
   // of every record written: each kind of boxes[1 ..] (Boxes) as they
   // stand is among them, and a kind among them may be gone (see
   // RecordKinds); null when the file was read again since.
-  const RecordKinds* KnownKinds() const;
+  const RecordKinds* KnownKinds() const { return boxes_.KnownKinds(); }
 
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
@@ -391,30 +359,13 @@ class RecordStore : public platform::RecordFile {
   // it holds them.
   void ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const;
   void Forget(long first, long count);  // drops decoded copies
-  // True when the grid lists the kept boxes as they are.
-  bool GridCurrent() const { return gridMade_ && gridChanges_ == changes_; }
-  // True when the grid is laid out over the kept boxes as they are.
-  bool LayoutCurrent() const { return layoutMade_ && layoutChanges_ == changes_; }
-  // What of the grid stood for the boxes before a change (taken before the
-  // change is counted).
-  struct GridBefore {
-    bool Listed = false;  // GridCurrent
-    bool LaidOut = false;  // LayoutCurrent
-  };
-  GridBefore GridNow() const { return {GridCurrent(), LayoutCurrent()}; }
   // After a change of the records with index first .. end - 1 (and a new
-  // size_): their boxes and marks taken again, `at(i, box, marked)` giving
-  // those of index i; the grid, when it was current before the change,
-  // lists them again (or is made again when next asked, after a change of
-  // much of the drawing); a grid only laid out, its entries not listed, is
-  // laid out again over the bounds the boxes now have where those are told
-  // from the boxes changed alone (no box that gave a side of the bounds
-  // went away, unless with every box added since the layout); the kinds
-  // known take those of the boxes written.
+  // size_): their boxes and marks taken again (RecordBoxes::Retake),
+  // `at(i, box, marked)` giving those of index i.
   template <class At>
-  void Resummarise(std::size_t first, std::size_t end, GridBefore grid, At at);
+  void Resummarise(std::size_t first, std::size_t end, RecordBoxes::Standing grid, At at);
   // The same from the bytes the file holds now.
-  void ResummariseFromFile(std::size_t first, std::size_t end, GridBefore grid);
+  void ResummariseFromFile(std::size_t first, std::size_t end, RecordBoxes::Standing grid);
   // The boxes and marks of every record from the file, on several threads
   // for a large one.
   void SummariseFile();
@@ -429,10 +380,8 @@ class RecordStore : public platform::RecordFile {
   // written (zeros from `gapFrom`) or the file cut.
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
   // Notes the records of bytes [from, to) as changed by the write just
-  // counted (`marks`: in their mark flags alone); or every record, as after
-  // a reload.
+  // counted (`marks`: in their mark flags alone).
   void NoteWritten(std::size_t from, std::size_t to, bool marks = false);
-  void NoteAllChanged();
 
   // The capture of what writes go over (BeginCapture): the records of the
   // file as it was then that a write reached, each kept once.
@@ -493,36 +442,12 @@ class RecordStore : public platform::RecordFile {
   std::string path_;
   int length_ = 0;
   std::size_t size_ = 0;  // the file's size in bytes
-  unsigned long changes_ = 0;
+  StoreChanges changes_;
   unsigned long failedWrites_ = 0;
-  long marked_ = 0;  // the marked whole records after the header
   RecordRoom decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
-  std::vector<core::RecordBox> boxes_;  // of entity records
-  std::vector<std::uint8_t> marks_;     // 1 for a marked whole record after the header
-  BoxGrid grid_;
-  unsigned long gridChanges_ = 0;  // changes_ when grid_ last listed boxes_
-  bool gridMade_ = false;
-  // The grid laid out over the boxes (its entries not listed yet) at
-  // changes_ = layoutChanges_.
-  unsigned long layoutChanges_ = 0;
-  bool layoutMade_ = false;
-  // The bounds the layout stands on, in two parts: of boxes_[0 ..
-  // laidTail_) and of the boxes after, added past the end since the grid
-  // was laid out over every box.
-  BoxGrid::Bounds laidHead_, laidTailBounds_;
-  std::size_t laidTail_ = 0;
-  // The bounds of boxes_[1 ..] given by OpenDecoded, at changes_ then.
-  BoxGrid::Bounds knownBounds_;
-  unsigned long knownBoundsChanges_ = 0;
-  std::size_t knownBoundsFor_ = 0;  // the boxes then
-  bool boundsKnown_ = false;
-  bool KnownBoundsStand() const;
-  // The kinds of boxes_[1 ..] given by OpenDecoded with the bounds, and
-  // those of every box taken since.
-  RecordKinds knownKinds_;
-  bool kindsKnown_ = false;
+  RecordBoxes boxes_{changes_};
   // The block of records read back last: `blockCount_` records from index
   // `blockFirst_` on, as the file holds them (zero padded past its end).
   mutable std::vector<std::uint8_t> block_;
@@ -534,16 +459,6 @@ class RecordStore : public platform::RecordFile {
   std::vector<std::uint8_t> encoded_, putBack_;
   std::vector<Summary> appended_;
   platform::FileIdentity identity_;
-  // The records each of the last writes changed, with the change count it
-  // left (past 64, one kept within a later one's span); nothing is known
-  // of the writes up to knownFrom_.
-  struct Written {
-    unsigned long Change;
-    long First, End;
-    bool Marks;  // the write changed mark flags alone
-  };
-  std::vector<Written> written_;
-  unsigned long knownFrom_ = 0;
 };
 
 }  // namespace workfiles
