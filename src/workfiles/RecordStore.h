@@ -25,10 +25,17 @@
 // which reloads it. `ReloadIfReplaced`
 // notices a file put in place while the store was open and reloads it.
 // Nothing else writes a work file while its store has it open.
+//
+// Its parts, each a file of its own: the store's file opened, closed and
+// read again (RecordStore.cpp); the records held, read back and decoded
+// (HeldRecords.cpp), with their boxes and marks (RecordBoxes.h) and the
+// count of changes readers follow (StoreChanges.h); the file writer, its
+// writes put through and put back (StoreWrites.cpp), the mark flags
+// (StoreMarks.cpp) and the capture of what writes go over for the way back
+// (StoreCapture.cpp).
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,9 +46,9 @@
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
-#include "workfiles/RecordBoxes.h"
 #include "workfiles/ChangeFile.h"
 #include "workfiles/MarkFlagWriter.h"
+#include "workfiles/RecordBoxes.h"
 #include "workfiles/RecordRoom.h"
 #include "workfiles/StoreChanges.h"
 #include "platform/DirectFile.h"
@@ -363,7 +370,9 @@ class RecordStore : public platform::RecordFile {
   // size_): their boxes and marks taken again (RecordBoxes::Retake),
   // `at(i, box, marked)` giving those of index i.
   template <class At>
-  void Resummarise(std::size_t first, std::size_t end, RecordBoxes::Standing grid, At at);
+  void Resummarise(std::size_t first, std::size_t end, RecordBoxes::Standing grid, At at) {
+    if (length_ == core::kEntityRecordSize) boxes_.Retake(first, end, size_, static_cast<std::size_t>(length_), grid, at);
+  }
   // The same from the bytes the file holds now.
   void ResummariseFromFile(std::size_t first, std::size_t end, RecordBoxes::Standing grid);
   // The boxes and marks of every record from the file, on several threads
