@@ -821,8 +821,11 @@ TEST_F(DxfImport, ANearlyStraightPolylineEdgeComesInAsTheLineItIs) {
 
 // A mirrored import keeps its drawing in the Undo folder as one file, the
 // session's base and its undo step's after side being two names of it;
-// undo gives the unmirrored import back, redo the mirrored one, and a kill
-// after each gives back the drawing as it then stood.
+// undo gives the unmirrored import back, redo the mirrored one byte for
+// byte, and a kill after each gives back the drawing as it then stood:
+// also after an undo made before the session reached the disk, and after a
+// later change written into the base (which then leaves the step's side
+// as the import made it).
 TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAndRecoveryGiveIt) {
   Machine.Quadrant = 0;
   const std::string undoFolder = session.Dir() + "Undo";
@@ -839,11 +842,16 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
   };
   struct Case {
     int Undos, Redos;
-    float FirstY;  // of the first line once recovered
+    float FirstY;       // of the first line once recovered
+    bool SettledFirst;  // the session on the disk before the undo
+    bool ChangeAfter;   // a change ended and written into the base before the undo
   };
   int length = 10;
-  for (const Case& c : {Case{0, 0, 90.5f}, Case{1, 0, 10.0f}, Case{1, 1, 90.5f}}) {
-    SCOPED_TRACE(testing::Message() << c.Undos << " undo, " << c.Redos << " redo");
+  for (const Case& c : {Case{0, 0, 90.5f, true, false}, Case{1, 0, 10.0f, true, false}, Case{1, 1, 90.5f, true, false},
+                        Case{1, 0, 10.0f, false, false}, Case{1, 1, 90.5f, false, false},
+                        Case{2, 1, 90.5f, true, true}, Case{1, 0, 90.5f, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.Undos << " undo, " << c.Redos << " redo" << (c.SettledFirst ? "" : ", at once")
+                                    << (c.ChangeAfter ? ", after a change" : ""));
     // Each import a drawing of its own, told apart from the one before by
     // its first line's length.
     Write("lines.dxf", EntitiesFile(Line("0", "10", std::to_string(++length), "10") + Line("0", "0", "10", "10") +
@@ -854,10 +862,21 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
     ASSERT_EQ(MainSession.RecordCount, 4);
     const std::string mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
     EXPECT_EQ(filesHolding(mirrored), 1u);
-    workfiles::FinishRestoreState();
-    EXPECT_EQ(filesHolding(mirrored), 1u);
+    if (c.SettledFirst) {
+      workfiles::FinishRestoreState();
+      EXPECT_EQ(filesHolding(mirrored), 1u);
+    }
+    if (c.ChangeAfter) {
+      SaveUndoState(-1);
+      session.Add(canvastest::Line(0, 0, 5, 5));
+      SaveRestoreCopy();
+      workfiles::FinishRestoreState();
+      ASSERT_EQ(MainSession.RecordCount, 5);
+      EXPECT_EQ(filesHolding(mirrored), 1u);
+    }
     for (int i = 0; i < c.Undos; ++i) UndoChange();
     for (int i = 0; i < c.Redos; ++i) RedoChange();
+    if (c.Redos > 0) EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == mirrored);
     EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, c.FirstY);
     std::vector<EntityRecord> recovered;
     ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
@@ -867,49 +886,3 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
   }
 }
 
-// The session's base begins a mirrored import as its undo step's after
-// side: it holds that step's state from the start, so an undo made before
-// anything reached the disk is what a kill gives back, and the first write
-// into the base (a later change, written there) leaves the step's side as
-// the import made it: undo and redo give the mirrored drawing byte for
-// byte, and so does the recovery after the redo.
-TEST_F(DxfImport, TheBaseOfAMirroredImportIsItsUndoStepsAfterSideUntilFirstWrittenAndThenItsOwnFile) {
-  Machine.Quadrant = 0;
-  struct Case {
-    const char* what;
-    bool changeAfter;  // a change ended and written into the base before the undo
-    int Undos, Redos;
-    float FirstY;  // of the first line once recovered
-    std::size_t Records;
-  };
-  int length = 10;
-  for (const Case& c : {Case{"undone at once", false, 1, 0, 10.0f, 3}, Case{"undone, redone at once", false, 1, 1, 90.5f, 3},
-                        Case{"a change, two undos and a redo", true, 2, 1, 90.5f, 3},
-                        Case{"a change, undone", true, 1, 0, 90.5f, 3}}) {
-    SCOPED_TRACE(c.what);
-    Write("lines.dxf", EntitiesFile(Line("0", "10", std::to_string(++length), "10") + Line("0", "0", "10", "10") +
-                                    Line("0", "100", "0", "100.5")));
-    Drawing.DrawingSaved = -1;  // nothing to ask about
-    Import("lines.dxf");
-    ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
-    ASSERT_EQ(MainSession.RecordCount, 4);
-    const std::string mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
-    if (c.changeAfter) {
-      workfiles::FinishRestoreState();
-      SaveUndoState(-1);
-      session.Add(canvastest::Line(0, 0, 5, 5));
-      SaveRestoreCopy();
-      workfiles::FinishRestoreState();
-      ASSERT_EQ(MainSession.RecordCount, 5);
-    }
-    for (int i = 0; i < c.Undos; ++i) UndoChange();
-    for (int i = 0; i < c.Redos; ++i) RedoChange();
-    if (c.Redos > 0) EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == mirrored);
-    EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, c.FirstY);
-    std::vector<EntityRecord> recovered;
-    ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
-    ASSERT_EQ(recovered.size(), c.Records);
-    EXPECT_FLOAT_EQ(recovered[0].Points[1].Y, c.FirstY);
-    EXPECT_FLOAT_EQ(recovered[1].Params[10], c.FirstY == 10.0f ? 45.0f : 315.0f);
-  }
-}
