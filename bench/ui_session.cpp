@@ -28,6 +28,10 @@
 //   library-drawn shapes (seven shapes among 300 punches, about 310 hits),
 //   saved as the job "Shapes", loaded (F11), laid out 20 x 20 by Modify >
 //   Multi-Part and the dialog's Ok, then redrawn (F1).
+// BM_UserSessionHeaderChanged runs the same session on a drawing whose
+// header the load changes: its 4 bytes of the nibble increment differ from
+// the material's, as in a drawing saved before the material's increment
+// was changed.
 // Baselines in the same run, once after each session: `cp` of the
 // drawing's files into a new folder ("copy_ms"), the same bytes read from
 // the page cache ("cached_read_ms") and a durable copy of them (each file
@@ -159,9 +163,24 @@ bool StartWindow(const std::string& name) {
   return true;
 }
 
+// The nibble increment of the header of the drawing at `path` made other
+// than the material's; false when it could not be.
+bool ChangeNibbleIncrement(const std::string& path) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  std::vector<std::uint8_t> bytes(core::kEntityRecordSize);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
+  core::EntityRecord header;
+  core::ReadEntity(bytes.data(), header);
+  header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement + 0.5);
+  bytes = core::EntityToBytes(header);
+  file.seekp(0);
+  return static_cast<bool>(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())));
+}
+
 // In a child: the window started on a new program folder and the tooled
-// drawing of `entities` saved as the job "Large" of its machine.
-int PrepareChild(int entities) {
+// drawing of `entities` saved as the job "Large" of its machine, its header
+// changed after (`headerChanged`) so that the load changes it back.
+int PrepareChild(int entities, bool headerChanged) {
   platform::ScriptedDialogs dialogs;
   if (!StartWindow("prepare")) return 1;
   bench::WriteTooledDrawing(entities);
@@ -170,6 +189,7 @@ int PrepareChild(int entities) {
   dialogs.answers.push_back(platform::AnswerYes);
   bool saved = SaveDrawing(Config.JobSubDir, "Large") == SaveResult::Saved;
   std::printf("%s\n", platform::ResolvePath(Config.JobDir).c_str());
+  if (headerChanged) saved = saved && ChangeNibbleIncrement(platform::ResolvePath(Config.JobDir + "Large.drw"));
   // The part with library-drawn shapes, saved as the job "Shapes", and its
   // shapes in the machine's shape library (the circles' stored toolings in
   // the folder of the material's level).
@@ -424,13 +444,14 @@ double Median(std::vector<double> v) {
   return n == 0 ? 0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_UserSession(benchmark::State& state) {
+void RunUserSession(benchmark::State& state, bool headerChanged) {
   const int entities = static_cast<int>(state.range(0));
   fs::remove_all(Dir());
   fs::create_directories(Jobs());
   fs::copy(fs::path(STROVANE_SOURCE_DIR) / "sample" / "Data", Data(), fs::copy_options::recursive);
   std::string prepared;
-  if (!bench::ChildOutput({"--prepare-child", Dir().string(), std::to_string(entities)}, prepared)) {
+  if (!bench::ChildOutput({"--prepare-child", Dir().string(), std::to_string(entities), headerChanged ? "1" : "0"},
+                          prepared)) {
     state.SkipWithError("the job was not saved");
     return;
   }
@@ -484,9 +505,17 @@ void BM_UserSession(benchmark::State& state) {
   std::fflush(stdout);
   state.counters["files_MB"] = filesBytes / 1e6;
 }
+void BM_UserSession(benchmark::State& state) { RunUserSession(state, false); }
+void BM_UserSessionHeaderChanged(benchmark::State& state) { RunUserSession(state, true); }
 BENCHMARK(BM_UserSession)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSessionHeaderChanged)
     ->Arg(300000)
     ->Arg(1000000)
     ->Iterations(kRuns)
@@ -515,7 +544,8 @@ int main(int argc, char** argv) {
   if (!child) UseFullHdScreen();
   platform::InitApplication(argc, argv);
   if (child) Dir() = argv[2];
-  if (argc >= 4 && std::strcmp(argv[1], "--prepare-child") == 0) return PrepareChild(std::atoi(argv[3]));
+  if (argc >= 4 && std::strcmp(argv[1], "--prepare-child") == 0)
+    return PrepareChild(std::atoi(argv[3]), argc >= 5 && std::strcmp(argv[4], "1") == 0);
   if (argc >= 4 && std::strcmp(argv[1], "--session-child") == 0) return SessionChild(std::atoi(argv[3]));
   if (argc >= 3 && std::strcmp(argv[1], "--layout-child") == 0) return LayoutChild();
   benchmark::Initialize(&argc, argv);

@@ -688,7 +688,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
   // The base of the new session (its restore copy) is copied from the work
-  // file once that holds the drawing (StartDrawingSession). A drawing
+  // file after the load (StartLoadedSession). A drawing
   // written by another program while it is read is read again, from its
   // header on; one that keeps changing is not loaded.
   Conversion conversion = Conversion::Moved;
@@ -762,10 +762,11 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // The header goes in as every checkpoint writes it, with the drawing's
   // run-time state; one that cannot be written takes the load back. A
   // session killed from here on offers back the drawing loaded: a new
-  // session whose base cannot be written takes the load back too, the old
-  // session staying as it was (it holds the drawing that comes back). Where
-  // the redraw writes no record and reads no other file, the canvas is
-  // drawn while the base is written.
+  // session whose base cannot be begun takes the load back too, the old
+  // session staying as it was (it holds the drawing that comes back). The
+  // base is copied after the load (workfiles/BaseCopy.h). Where the redraw
+  // writes no record and reads no other file, the canvas is drawn before
+  // the copy begins.
   const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
   const core::EntityRecord stored = workfiles::CheckpointHeader(MainSession, WorkFiles.Main.Record(1));
   const bool written = WorkFiles.Main.WriteRecord(1, stored) && WorkFiles.Main.FailedWrites() == failedWrites;
@@ -774,7 +775,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // start a build that the load's own mark stops at once.
   std::function<void()> snapMark = std::exchange(UndoHooks.BuildSnapFiles, nullptr);
   const bool stands =
-      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
+      written && workfiles::StartLoadedSession(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
   UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
     if (DrawingFileHooks.StopSnapBuild) DrawingFileHooks.StopSnapBuild();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -72,6 +73,8 @@ bool DirectFile::OpenForReading(const std::string& hostPath) {
 }
 
 void DirectFile::Close() {
+  if (copy_) copy_->Finish();
+  copy_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -224,12 +227,20 @@ int DirectFile::LinkCount() const {
 
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
+  if (copy_) copy_->Before(offset, offset + static_cast<long long>(size));
+  if (detail::WriteFails("write", fd_)) return false;
+  return WriteAll(fd_, offset, data, size);
+}
+
+bool DirectFile::WriteFlagsAt(long long offset, const std::uint8_t* data, std::size_t size) {
+  if (fd_ < 0 || offset < 0) return false;
   if (detail::WriteFails("write", fd_)) return false;
   return WriteAll(fd_, offset, data, size);
 }
 
 bool DirectFile::Resize(long long size) {
   if (fd_ < 0 || size < 0) return false;
+  if (copy_) copy_->Before(size, std::numeric_limits<long long>::max());
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
@@ -256,6 +267,121 @@ bool DirectFile::CopyTo(DirectFile& target, long long size) const {
     }
   }
   return true;
+}
+
+namespace {
+
+// The size of a piece of a standing copy: a write waits for at most the
+// copy of one piece the copying thread holds, and the copy of the pieces
+// it reaches.
+constexpr long long kStandingPiece = 1LL << 20;
+
+// Copies `size` bytes at `offset` from one file to the other, inside the
+// system where it can; false when fewer could be copied.
+bool CopyRange(int from, int to, long long offset, long long size) {
+  loff_t in = offset, out = offset;
+  const long long end = offset + size;
+  while (in < end) {
+    const ssize_t put = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - in), 0);
+    if (put < 0 && errno == EINTR) continue;
+    if (put > 0) continue;  // the offsets moved on
+    if (put == 0) return false;  // the file is shorter
+    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(end - in));
+    const long long got = ReadWhole(from, in, buffer.data(), buffer.size());
+    return got == static_cast<long long>(buffer.size()) && WriteAll(to, in, buffer.data(), buffer.size());
+  }
+  return true;
+}
+
+}  // namespace
+
+StandingCopy::StandingCopy(int from, int to, long long size, int recordLength, int flagOffset)
+    : from_(from),
+      to_(to),
+      size_(size),
+      recordLength_(recordLength),
+      flagOffset_(flagOffset),
+      copied_(static_cast<std::size_t>((size + kStandingPiece - 1) / kStandingPiece), false),
+      left_(copied_.size()) {}
+
+StandingCopy::~StandingCopy() {
+  if (from_ >= 0) ::close(from_);
+  if (to_ >= 0) ::close(to_);
+}
+
+void StandingCopy::CopyPiece(std::size_t k) {
+  if (copied_[k] || failed_) return;
+  const long long at = static_cast<long long>(k) * kStandingPiece;
+  const long long size = std::min(kStandingPiece, size_ - at);
+  copied_[k] = true;
+  --left_;
+  if (detail::WriteFails("copy into", to_)) {
+    failed_ = true;
+    return;
+  }
+  if (recordLength_ <= 0) {
+    failed_ = !CopyRange(from_, to_, at, size);
+    return;
+  }
+  // Through memory, each record's flag field cleared (the header's, the
+  // first record's, kept).
+  room_.resize(static_cast<std::size_t>(kStandingPiece));
+  if (ReadWhole(from_, at, room_.data(), static_cast<std::size_t>(size)) != size) {
+    failed_ = true;
+    return;
+  }
+  const long long length = recordLength_;
+  for (long long record = std::max(1LL, (at - flagOffset_ - 1) / length); record * length + flagOffset_ < at + size;
+       ++record)
+    for (long long byte = record * length + flagOffset_; byte < record * length + flagOffset_ + 2; ++byte)
+      if (byte >= at && byte < at + size) room_[static_cast<std::size_t>(byte - at)] = 0;
+  failed_ = !WriteAll(to_, at, room_.data(), static_cast<std::size_t>(size));
+}
+
+void StandingCopy::Before(long long offset, long long end) {
+  const std::lock_guard<std::mutex> lock(lock_);
+  if (left_ == 0 || failed_ || offset >= size_) return;
+  const std::size_t last = static_cast<std::size_t>((std::min(end, size_) - 1) / kStandingPiece);
+  for (std::size_t k = static_cast<std::size_t>(offset / kStandingPiece); k <= last; ++k) CopyPiece(k);
+}
+
+bool StandingCopy::Finish() {
+  // A piece at a time, the lock let go between pieces: a write meanwhile
+  // waits for one piece at most.
+  for (std::size_t k = 0;; ++k) {
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (left_ == 0 || failed_) return !failed_;
+    if (k < copied_.size()) CopyPiece(k);
+  }
+}
+
+bool StandingCopy::Whole() {
+  const std::lock_guard<std::mutex> lock(lock_);
+  return left_ == 0 && !failed_;
+}
+
+void StandingCopy::Abandon() {
+  const std::lock_guard<std::mutex> lock(lock_);
+  failed_ = true;
+}
+
+std::shared_ptr<StandingCopy> DirectFile::BeginStandingCopy(DirectFile& target, long long size, int recordLength,
+                                                            int flagOffset) {
+  if (fd_ < 0 || target.fd_ < 0 || size < 0 || recordLength < 0 || flagOffset < 0 ||
+      (recordLength > 0 && flagOffset + 2 > recordLength))
+    return nullptr;
+  // A copy begun before is finished first.
+  if (copy_) copy_->Finish();
+  const int from = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  const int to = ::fcntl(target.fd_, F_DUPFD_CLOEXEC, 0);
+  if (from < 0 || to < 0 || ::ftruncate(to, 0) != 0) {
+    if (from >= 0) ::close(from);
+    if (to >= 0) ::close(to);
+    return nullptr;
+  }
+  copy_ = std::shared_ptr<StandingCopy>(new StandingCopy(from, to, size, recordLength, flagOffset));
+  return copy_;
 }
 
 FileIdentity DirectFile::Identity() const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,49 @@ class FileView {
   std::size_t size_ = 0;
 };
 
+class DirectFile;
+
+// A copy of a file as it stood when the copy began
+// (DirectFile::BeginStandingCopy), made a piece at a time while the file
+// goes on being written: each write or cut of the file through its
+// DirectFile first copies the pieces it reaches that are not copied yet, so
+// that the copy never takes a byte written after it began. A file of
+// records may have each record's flag field (two bytes, from the second
+// record on) cleared in the copy: a write that changes those fields alone
+// (DirectFile::WriteFlagsAt) then copies nothing ahead of it. Any thread
+// may copy the pieces left.
+class StandingCopy {
+ public:
+  StandingCopy(const StandingCopy&) = delete;
+  StandingCopy& operator=(const StandingCopy&) = delete;
+  ~StandingCopy();
+  // Copies every piece not copied yet; true when the copy is whole, false
+  // when a piece could not be copied (a full disk): the copy is then never
+  // whole.
+  bool Finish();
+  bool Whole();
+  // The copy given up: no piece is copied any more, and it is never whole.
+  void Abandon();
+
+ private:
+  friend class DirectFile;
+  StandingCopy(int from, int to, long long size, int recordLength, int flagOffset);
+  // The pieces that reach into [offset, end) copied, before a write or a
+  // cut there.
+  void Before(long long offset, long long end);
+  // Piece k copied, under the lock.
+  void CopyPiece(std::size_t k);
+
+  std::mutex lock_;
+  int from_ = -1, to_ = -1;
+  long long size_ = 0;
+  int recordLength_ = 0, flagOffset_ = 0;  // no flags cleared where the length is 0
+  std::vector<bool> copied_;
+  std::vector<std::uint8_t> room_;
+  std::size_t left_ = 0;
+  bool failed_ = false;
+};
+
 class DirectFile {
  public:
   DirectFile() = default;
@@ -104,12 +148,23 @@ class DirectFile {
   int LinkCount() const;
   // Writes `size` bytes at `offset`, growing the file when needed.
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
+  // The same for bytes that differ from the file's only in the records'
+  // flag fields, which a standing copy of this file clears (no piece is
+  // copied ahead of the write).
+  bool WriteFlagsAt(long long offset, const std::uint8_t* data, std::size_t size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);
   // Copies the first `size` bytes of this file to the start of `target`,
   // from file to file inside the system where it can (no pass through this
   // program's memory); false when fewer could be copied.
   bool CopyTo(DirectFile& target, long long size) const;
+  // Begins a copy of the first `size` bytes of this file, as they are now,
+  // into `target` (StandingCopy); null when it cannot be begun. The copy
+  // is finished at the latest when this file is closed. With a
+  // `recordLength`, the file's records from the second on have the two
+  // bytes at `flagOffset` cleared in the copy.
+  std::shared_ptr<StandingCopy> BeginStandingCopy(DirectFile& target, long long size, int recordLength = 0,
+                                                  int flagOffset = 0);
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;
@@ -123,6 +178,7 @@ class DirectFile {
 
  private:
   int fd_ = -1;
+  std::shared_ptr<StandingCopy> copy_;
 };
 
 }  // namespace platform

@@ -18,8 +18,8 @@ bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const 
       core::WriteEntity(records[run.Begin + from + j], bytes + j * length);
       core::PutInt16LE(bytes + j * length + kMarkFlagOffset, flags[from + j - run.Lo]);
     }
-    if (!file.WriteAt(static_cast<long long>((run.Begin + from) * length + kMarkFlagOffset),
-                      bytes + kMarkFlagOffset, (n - 1) * length + 2))
+    if (!file.WriteFlagsAt(static_cast<long long>((run.Begin + from) * length + kMarkFlagOffset),
+                           bytes + kMarkFlagOffset, (n - 1) * length + 2))
       return false;
   }
   return true;

@@ -101,6 +101,14 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
+std::shared_ptr<platform::StandingCopy> RecordStore::BeginStandingCopy(platform::DirectFile& target) {
+  SettleAside();
+  if (!file_.IsOpen()) return nullptr;
+  return length_ == core::kEntityRecordSize
+             ? file_.BeginStandingCopy(target, static_cast<long long>(size_), length_, kMarkFlagOffset)
+             : file_.BeginStandingCopy(target, static_cast<long long>(size_));
+}
+
 void RecordStore::SwapDecodedRoom(RecordRoom& room) {
   SettleAside();
   decoded_.swap(room);

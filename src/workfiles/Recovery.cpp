@@ -243,6 +243,12 @@ RecoverableDrawing FindRecoverableDrawing() {
     return {"", platform::FileExists(indexPath), {}};
   }
   const std::string base = BaseStem(prefix, start.Base);
+  // A load's base is copied after it (BaseCopy.h), and no change stands
+  // before it does: a session killed before its base stood changed nothing
+  // of the drawing it loaded, which is the user's saved drawing. Nothing is
+  // offered, and nothing was lost.
+  if (!platform::FileExists(base + ".drw") && untouchedBaseWhole && start.Base == index.Base && index.Current == 0)
+    return {};
   if (!platform::FileExists(base + ".drw")) return {"", true, {}};
   // What could not be written: the session's files hold the drawing still.
   const auto notNow = [&] {

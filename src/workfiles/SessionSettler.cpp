@@ -1,3 +1,4 @@
+#include "workfiles/BaseCopy.h"
 #include "workfiles/SessionSettler.h"
 
 #include <pthread.h>
@@ -273,7 +274,9 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
       BaseState onDisk;
       State = ReadBaseState(BaseStatePath(prefix), onDisk) == BaseStateRead::Read ? onDisk : BaseState{};
     }
-    if (!SyncDrawing(BaseStem(prefix, index.Base))) return false;
+    // A load's base is copied here first, from the work file as the load
+    // left it (BaseCopy.h).
+    if (!FinishBaseCopy(BaseStem(prefix, index.Base)) || !SyncDrawing(BaseStem(prefix, index.Base))) return false;
     BaseState fresh;
     fresh.Session = index.Session;
     fresh.Base = index.Base;

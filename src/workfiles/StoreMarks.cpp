@@ -83,8 +83,8 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     }
   };
   const auto write = [&](std::size_t p) {
-    return file_.WriteAt(static_cast<long long>((begin + pieceFirst(p)) * length + kMarkFlagOffset),
-                         room + kMarkFlagOffset, (inPiece(p) - 1) * length + 2);
+    return file_.WriteFlagsAt(static_cast<long long>((begin + pieceFirst(p)) * length + kMarkFlagOffset),
+                              room + kMarkFlagOffset, (inPiece(p) - 1) * length + 2);
   };
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.

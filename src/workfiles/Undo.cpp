@@ -1,3 +1,4 @@
+#include "workfiles/BaseCopy.h"
 #include "workfiles/Undo.h"
 
 #include <algorithm>
@@ -332,8 +333,12 @@ std::string SessionBaseStem() {
   return BaseStem(Work.UndrawPrefix, files.Base());
 }
 
-bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function<void()>& meanwhile,
-                         const char* failure) {
+namespace {
+
+// A new session begun on its base: written while `meanwhile` runs (on a
+// thread of its own), or, `later`, begun as a copy made after `meanwhile`.
+bool StartSessionOn(const std::string& wholeBeforeStem, const std::function<void()>& meanwhile, const char* failure,
+                    bool later) {
   const char* said = std::exchange(outcome.DiskErrorText, failure);
   outcome.LastSaveSucceeded = true;
   SessionFiles& files = SessionFilesOf(MainSession);
@@ -341,10 +346,19 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
   bool written = true;
   const bool named = !Work.UndrawPrefix.empty() && !Work.DrawMainStem.empty();
   const std::string base = named ? NextBaseStem() : std::string();
-  // The base is written on a thread of its own while `meanwhile` runs.
   auto write = [&] { written = !named || WriteBase(base); };
-  std::thread writer;
-  if (meanwhile) {
+  if (later) {
+    // The canvas first, then the copy begun: the base holds the work file
+    // as the load left it, whatever is written after.
+    if (meanwhile) meanwhile();
+    if (named && !TakesPreparedBase(base)) {
+      outcome.Prepared = false;
+      written = BeginBaseCopy(WorkFiles.Main, base, Work.DrawMainStem);
+    } else {
+      write();
+    }
+  } else if (meanwhile) {
+    std::thread writer;
     try {
       writer = std::thread(write);
     } catch (const std::system_error&) {
@@ -359,6 +373,7 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
   // cannot take the work file's place leaves the old session as it was.
   if (written) written = files.StartSession(files.NextSession(), named ? NameOf(base) + ".drw" : "", wholeBeforeStem);
   if (!written) {
+    if (named) DropBaseCopy(base);
     if (named) DeleteDrawingFiles(base);
     ShowDiskError();
   } else {
@@ -367,6 +382,17 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
   }
   outcome.DiskErrorText = said;
   return written;
+}
+
+}  // namespace
+
+bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function<void()>& meanwhile,
+                         const char* failure) {
+  return StartSessionOn(wholeBeforeStem, meanwhile, failure, false);
+}
+
+bool StartLoadedSession(const std::function<void()>& draw, const char* failure) {
+  return StartSessionOn("", draw, failure, true);
 }
 
 bool LastSaveSucceeded() { return outcome.LastSaveSucceeded; }

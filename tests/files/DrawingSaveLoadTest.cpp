@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "FailKthWrite.h"
+#include "KillChild.h"
 #include "FilesFixture.h"
 #include "platform/Files.h"
 #include "ReadOnlyFile.h"
@@ -21,6 +22,9 @@
 #include "render/DrawEntity.h"
 #include "workfiles/SessionFiles.h"
 #include "workfiles/Generations.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/Recovery.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
@@ -60,8 +64,13 @@ FileRecords ReadFileRecords(const std::string& path) {
 }
 
 // Whether a failed write (as the fault gives it) went to a restore copy:
-// the base of a session, written beside the work file.
-bool OnTheRestoreCopy(const std::string& failed) { return failed.find("Restore-") != std::string::npos; }
+// the base of a session, written beside the work file, or a load's base
+// copied under an aside name of the Undo folder.
+bool OnTheRestoreCopy(const std::string& failed) {
+  return failed.find("Restore-") != std::string::npos ||
+         (failed.rfind("copy into ", 0) == 0 && failed.find("Undo") != std::string::npos &&
+          failed.find(".~gone-") != std::string::npos);
+}
 
 class DrawingSaveLoad : public FilesFixture {
  protected:
@@ -291,6 +300,65 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
     EXPECT_EQ(dialogs.messages[0].text, "Disk Error !");
     ASSERT_LT(k, 200) << "the change never stops writing";
   }
+}
+
+// A load's restore copy is copied after the load, while the user goes on.
+// A run killed at some moment after the load (the copy not begun, part
+// made, whole) or during the changes that follow it: what the next start
+// finds is the drawing with every change reported, or, where no change
+// stood, nothing at all (the user's saved drawing, as it was, is then the
+// drawing loaded), never a drawing of fewer changes and never "changes
+// lost".
+TEST_F(DrawingSaveLoad, ARunKilledBeforeItsLoadsRestoreCopyStandsLosesNoChange) {
+  for (int i = 0; i < 40000; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 200), static_cast<float>(i / 200)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Big"), SaveResult::Saved);
+  const std::string saved = Read(Jobs("Jobs1/Big.drw"));
+  StartOther();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
+  int offered = 0, none = 0;
+  for (const int last : {1, 2, 3})
+    for (int delay = 0; delay <= 6000; delay += 500) {
+      SCOPED_TRACE("after report " + std::to_string(last) + ", delay " + std::to_string(delay) + " us");
+      ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+      workfiles::FinishRestoreState();
+      // Report 1: the load; report n after it: change n - 1 stands, record
+      // 2 a punch at x = n.
+      const int reported = testsupport::RunAndKill(last, delay, [](int i) {
+        if (i == 1) {
+          if (!LoadDrawing("Jobs1", "Big")) _exit(3);
+          return;
+        }
+        SaveUndoState(-1);
+        if (!WorkFiles.Main.WriteRecord(2, canvastest::Punch(static_cast<float>(i), 0.5f))) _exit(4);
+        SaveRestoreCopy();
+        if (!workfiles::LastSaveSucceeded()) _exit(5);
+      });
+      ASSERT_GE(reported, last);
+      WorkFiles.Main.Close();
+      const workfiles::RecoverableDrawing found = workfiles::FindRecoverableDrawing();
+      EXPECT_FALSE(found.ChangesLost);
+      EXPECT_FALSE(found.NotWrittenNow);
+      EXPECT_EQ(Read(Jobs("Jobs1/Big.drw")), saved);
+      if (found.Stem.empty()) {
+        // No change stood: the base was not yet whole.
+        ++none;
+        EXPECT_EQ(reported, 1);
+      } else {
+        ++offered;
+        const FileRecords records = ReadFileRecords(platform::ResolvePath(found.Stem + ".drw"));
+        ASSERT_EQ(records.Records.size(), 40001u);
+        const float x = records.Records[1].Points[1].X;
+        if (reported == 1)
+          EXPECT_TRUE(x == 0.0f || x == 2.0f) << x;
+        else
+          EXPECT_GE(x, static_cast<float>(reported)) << x;
+        workfiles::DeleteDrawingFiles(found.Stem);
+      }
+      ASSERT_TRUE(workfiles::OpenMainWorkFile());
+    }
+  // Both ends were met: a kill before the base stood, and one after.
+  EXPECT_GT(offered, 0);
+  EXPECT_GT(none, 0);
 }
 
 // Each load's restore copy is the base of its own session, written beside
@@ -890,19 +958,18 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
       EXPECT_TRUE(RestoreCopy() == load.RestoreBefore);
       continue;
     }
-    // A piece of the copy written beside the work file that fails leaves
-    // the restore copy to be made from the work file.
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(MainSession.RecordCount, header.RecordCount);
     EXPECT_TRUE(Read(Prog("DrawMain.drw")) == loaded);
     EXPECT_TRUE(RestoreCopy() == loaded);
   }
-  // The blocks' writes of both files were among those failed (the copy's
-  // first failed piece leaves the others unwritten). The threads' writes
-  // fall in another order in each run, so a block's write may come at a k
-  // already passed: most of the twelve blocks, not each, are met.
+  // The blocks' writes were among those failed. The threads' writes fall
+  // in another order in each run, so a block's write may come at a k
+  // already passed: most of the twelve blocks, not each, are met. The
+  // restore copy is made after the load, by the settler: none of the
+  // load's own writes.
   EXPECT_GE(workFailures, 6);
-  EXPECT_GE(copyFailures, 1);
+  EXPECT_EQ(copyFailures, 0);
 }
 
 // A drawing of 3000 lines and punches in turn, `extra` after the 1500th,
@@ -924,10 +991,11 @@ void WriteLinesAndPunches(const std::string& path, const std::vector<EntityRecor
 // records (a sheet move stores its limits, a Move is joined) or its tool is
 // associative, the copy comes first. Either way the restore copy is the
 // work file as the load wrote it and the canvas the one a redraw draws
-// afterwards. A write of the copy that fails leaves it made from the work
-// file, or takes the load back: the drawing before stays, with its restore
-// copy, and "Load Error !" is said once, as for every other write of the
-// load that fails.
+// afterwards. A write of the load that fails takes the load back: the
+// drawing before stays, with its restore copy, and "Load Error !" is said
+// once. A piece of the copy that fails (a redraw that writes records
+// copies what it reaches first) leaves the copy to be made again at the
+// first change's end.
 TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRedrawOnlyReads) {
   EntityRecord associative = canvastest::Punch(50, 60);
   associative.Tool.Tooled = -1;
@@ -940,11 +1008,12 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
     const char* name;
     std::vector<EntityRecord> extra;
     bool alone;
+    bool writesAfterTheCopyBegins;  // the redraw stores a sheet move's limits
   };
-  const std::vector<Case> cases = {{"lines and punches", {}, true},
-                                   {"a sheet move", {canvastest::Reposition(40)}, false},
-                                   {"a Move", {move}, false},
-                                   {"an associative tool", {associative}, false}};
+  const std::vector<Case> cases = {{"lines and punches", {}, true, false},
+                                   {"a sheet move", {canvastest::Reposition(40)}, false, true},
+                                   {"a Move", {move}, false, false},
+                                   {"an associative tool", {associative}, false, false}};
   platform::CanvasSurface canvas(400, 300);
   DrawSurfaces.Main = &canvas;
   const auto link = MainSession.Links.Redraw;
@@ -983,11 +1052,26 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
         if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
         continue;
       }
-      if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
+      EXPECT_TRUE(dialogs.messages.empty());
+      if (!OnTheRestoreCopy(load.Failed)) {
+        EXPECT_TRUE(copied());
+        continue;
+      }
+      // A piece of the restore copy that failed as the redraw wrote over
+      // it: the load stands, and the copy is made again, from the work file
+      // as the session's first change found it, once that change ends.
+      ++copyFailures;
+      EXPECT_TRUE(RestoreCopy().empty());
+      SaveUndoState(-1);
+      ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, canvastest::Punch(321, 123)));
+      SaveRestoreCopy();
       EXPECT_TRUE(dialogs.messages.empty());
       EXPECT_TRUE(copied());
     }
-    EXPECT_GT(copyFailures, 0);
+    // The copy is made after the load, by the settler: none of the load's
+    // own writes but those of a redraw that writes records, which copy
+    // what they reach first unless the settler has copied it already.
+    if (!c.writesAfterTheCopyBegins) EXPECT_EQ(copyFailures, 0);
   }
   RedrawThreads = 0;
   MainSession.Links.Redraw = link;

@@ -135,6 +135,98 @@ TEST(Files, DirectFileReadsTheBytesAtAnyOffset) {
   EXPECT_EQ(f.ReadAt(0, bytes.data(), bytes.size()), -1);
 }
 
+// A standing copy holds the file as it stood when the copy began, whatever
+// is written or cut meanwhile (writes on another thread while the pieces
+// are copied, a write across pieces, a cut, a write past the old end), and
+// a piece that cannot be copied (a full disk) leaves it never whole.
+TEST(Files, AStandingCopyHoldsTheFileAsItStoodWhenItBegan) {
+  TempFolder tmp;
+  std::vector<std::uint8_t> bytes(5 * 1024 * 1024 + 777);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + i / 4096) % 251);
+  const struct Row {
+    const char* what;
+    long long at;  // where the write goes (-1: the file cut to 1000 bytes, then written at its end)
+    std::size_t size;
+    int copiedFirst;  // pieces the copying thread copies before the write
+  } rows[] = {{"a write in the first piece", 10, 100, 0},
+              {"a write across two pieces", (1 << 20) - 50, 100, 0},
+              {"a write over a piece copied already", 10, 100, 5},
+              {"a write past the old end", static_cast<long long>(bytes.size()) + 10, 4000, 0},
+              {"a cut", -1, 300, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DirectFile f, target;
+    ASSERT_TRUE(f.Open(tmp.file("work.drw")));
+    ASSERT_TRUE(f.Resize(0));
+    ASSERT_TRUE(f.WriteAt(0, bytes.data(), bytes.size()));
+    ASSERT_TRUE(target.Open(tmp.file("base.drw")));
+    const std::shared_ptr<StandingCopy> copy = f.BeginStandingCopy(target, static_cast<long long>(bytes.size()));
+    ASSERT_TRUE(copy);
+    target.Close();
+    EXPECT_FALSE(copy->Whole());
+    std::thread copier;
+    if (row.copiedFirst > 0) copier = std::thread([&] { copy->Finish(); });
+    const std::vector<std::uint8_t> over(row.size, 0xAB);
+    if (row.at < 0) {
+      ASSERT_TRUE(f.Resize(1000));
+      ASSERT_TRUE(f.WriteAt(1000, over.data(), over.size()));
+    } else {
+      ASSERT_TRUE(f.WriteAt(row.at, over.data(), over.size()));
+    }
+    if (copier.joinable()) copier.join();
+    ASSERT_TRUE(copy->Finish());
+    EXPECT_TRUE(copy->Whole());
+    std::vector<std::uint8_t> got;
+    DirectFile read;
+    ASSERT_TRUE(read.OpenForReading(tmp.file("base.drw")));
+    ASSERT_TRUE(read.ReadAll(got));
+    EXPECT_TRUE(got == bytes);
+  }
+  // A file of records whose flag fields the copy clears: the copy holds the
+  // records as they stood, every flag from the second record on cleared,
+  // also where the flags were written meanwhile (with nothing copied ahead
+  // of that write) or a record was written over.
+  {
+    constexpr int length = 100, flag = 10;
+    std::vector<std::uint8_t> records(static_cast<std::size_t>(length) * 30000);
+    for (std::size_t i = 0; i < records.size(); ++i) records[i] = static_cast<std::uint8_t>(1 + i % 250);
+    std::vector<std::uint8_t> cleared = records;
+    for (std::size_t r = 1; r < 30000; ++r) cleared[r * length + flag] = cleared[r * length + flag + 1] = 0;
+    DirectFile f, target;
+    ASSERT_TRUE(f.Open(tmp.file("records.drw")));
+    ASSERT_TRUE(f.WriteAt(0, records.data(), records.size()));
+    ASSERT_TRUE(target.Open(tmp.file("records-base.drw")));
+    const std::shared_ptr<StandingCopy> copy =
+        f.BeginStandingCopy(target, static_cast<long long>(records.size()), length, flag);
+    ASSERT_TRUE(copy);
+    std::vector<std::uint8_t> flagged(records.begin() + 5 * length, records.begin() + 20000 * length);
+    for (std::size_t r = 0; r < 19995; ++r) flagged[r * length + flag] = 0x77;
+    ASSERT_TRUE(f.WriteFlagsAt(5 * length, flagged.data(), flagged.size()));
+    const std::vector<std::uint8_t> over(length, 0x99);
+    ASSERT_TRUE(f.WriteAt(25000 * length, over.data(), over.size()));
+    ASSERT_TRUE(copy->Finish());
+    std::vector<std::uint8_t> got;
+    DirectFile read;
+    ASSERT_TRUE(read.OpenForReading(tmp.file("records-base.drw")));
+    ASSERT_TRUE(read.ReadAll(got));
+    EXPECT_TRUE(got == cleared);
+  }
+  // A piece that fails: never whole, and the file's writes go on.
+  DirectFile f, target;
+  ASSERT_TRUE(f.Open(tmp.file("work.drw")));
+  ASSERT_TRUE(target.Open(tmp.file("failed.drw")));
+  const std::shared_ptr<StandingCopy> copy = f.BeginStandingCopy(target, static_cast<long long>(bytes.size()));
+  ASSERT_TRUE(copy);
+  {
+    ArmWriteFault(1);
+    const std::vector<std::uint8_t> over(10, 0xCD);
+    EXPECT_TRUE(f.WriteAt(20, over.data(), over.size()));
+    DisarmWriteFault();
+  }
+  EXPECT_FALSE(copy->Finish());
+  EXPECT_FALSE(copy->Whole());
+}
+
 // A large read of a file that another writer cuts while it is read (or
 // between its opening and the read) reads short, never past the file's
 // end: the program goes on. Run in a child process, so that a read that
