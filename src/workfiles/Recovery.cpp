@@ -220,8 +220,8 @@ RecoverableDrawing FindRecoverableDrawing() {
   ChangeSource changes(prefix);
   const std::vector<std::uint64_t> lineage = indexHolds ? LineageOf(index) : std::vector<std::uint64_t>{};
   // A base the settler never wrote into holds the drawing as its session
-  // began; in this run of the system (a kill) it is whole, for the index is
-  // written only after it.
+  // began (the index's state "began"); in this run of the system (a kill)
+  // it is whole, for the index is written only after it.
   const bool untouchedBaseWhole = indexHolds && index.Boot == CurrentBoot();
   Start start;
   if (stateRead == BaseStateRead::Read && indexHolds && state.Session == index.Session) {
@@ -232,9 +232,9 @@ RecoverableDrawing FindRecoverableDrawing() {
     const std::uint64_t from = state.Moving ? state.MovingTo : state.At;
     if (untouchedBaseWhole && from != index.Current &&
         PathBetween(from, index.Current, changes, whole, lineage).empty() && !whole)
-      start = {index.Base, 0, false, 0, true};
+      start = {index.Base, index.Began, false, 0, true};
   } else if (untouchedBaseWhole) {
-    start = {index.Base, 0, false, 0, true};
+    start = {index.Base, index.Began, false, 0, true};
   } else if (stateRead == BaseStateRead::Read) {
     // The index is not there whole, or names a session whose base never
     // reached the disk: the base as far as the settler brought it.

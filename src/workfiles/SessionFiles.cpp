@@ -371,12 +371,14 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
   redo_.clear();
   session_ = session;
   base_ = base;
-  current_ = floor_ = 0;
+  current_ = floor_ = began_ = 0;
   Change first;
   if (!written.empty()) {
+    // The base was written from the work file as it stands: it holds the
+    // first change's after side, whether or not it is a second name of it.
     first = written.front();
     undo_.push_back(first.Number);
-    current_ = first.Number;
+    current_ = began_ = first.Number;
   }
   if (!Told(std::move(written), baseIsAfterOf)) {
     PutBack(kept);
@@ -397,6 +399,7 @@ SessionIndex SessionFiles::Index() const {
   SessionIndex index;
   index.Session = session_;
   index.Base = base_;
+  index.Began = began_;
   index.Current = current_;
   index.Floor = undo_.empty() ? current_ : floor_;
   index.Next = next_;
@@ -415,6 +418,7 @@ void SessionFiles::PutBack(const Kept& kept) {
   floor_ = kept.Floor;
   next_ = kept.Next;
   session_ = kept.Session;
+  began_ = kept.Began;
   base_ = kept.Base;
 }
 
@@ -446,7 +450,7 @@ bool SessionFiles::Told(std::vector<Change> written, std::uint64_t baseIsAfterOf
 void SessionFiles::Reset() {
   undo_.clear();
   redo_.clear();
-  current_ = floor_ = 0;
+  current_ = floor_ = began_ = 0;
   session_ = 0;
   count_ = 0;
   base_.clear();

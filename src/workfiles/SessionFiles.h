@@ -105,8 +105,9 @@ class SessionFiles {
   // old session's changes let go. With `wholeBeforeStem`, that drawing
   // (stem & ".drw", written aside: an import's unmirrored records) is moved
   // in as the before side of the session's first change, the work file as
-  // it stands its after side. The index of the new session is written and
-  // the settler told. False, with the old session as it was, when the
+  // it stands its after side, and the index tells that the base began at
+  // that change. The index of the new session is written and the settler
+  // told. False, with the old session as it was, when the
   // first change or the new session's index cannot be written.
   bool StartSession(std::uint64_t session, const std::string& base, const std::string& wholeBeforeStem = "");
   std::uint64_t Session() const { return session_; }
@@ -153,10 +154,10 @@ class SessionFiles {
   // them as they were when its index cannot be written.
   struct Kept {
     std::vector<std::uint64_t> Undo, Redo;
-    std::uint64_t Current = 0, Floor = 0, Next = 1, Session = 0;
+    std::uint64_t Current = 0, Floor = 0, Next = 1, Session = 0, Began = 0;
     std::string Base;
   };
-  Kept Keep() const { return {undo_, redo_, current_, floor_, next_, session_, base_}; }
+  Kept Keep() const { return {undo_, redo_, current_, floor_, next_, session_, began_, base_}; }
   void PutBack(const Kept& kept);
 
   EditSession& s_;
@@ -166,6 +167,9 @@ class SessionFiles {
   bool held_ = false;
   std::vector<std::uint64_t> undo_, redo_;
   std::uint64_t current_ = 0, floor_ = 0, next_ = 1, session_ = 0;
+  // The state the session's base holds as the session begins (its index's
+  // "began"): 0, or the first change of an import whose after side it is.
+  std::uint64_t began_ = 0;
   unsigned long count_ = 0;
   std::string base_;
   Open open_;

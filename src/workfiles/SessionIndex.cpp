@@ -126,6 +126,7 @@ std::string FormatSessionIndex(const SessionIndex& index) {
   std::string body = std::string(kIndexTitle) + "\n";
   body += "session " + std::to_string(index.Session) + "\n";
   body += "base " + index.Base + "\n";
+  body += "began " + std::to_string(index.Began) + "\n";
   body += "boot " + (index.Boot.empty() ? CurrentBoot() : index.Boot) + "\n";
   body += "current " + std::to_string(index.Current) + " floor " + std::to_string(index.Floor) + " next " +
           std::to_string(index.Next) + "\n";
@@ -139,22 +140,23 @@ std::string FormatSessionIndex(const SessionIndex& index) {
 
 bool ParseSessionIndex(const std::string& text, SessionIndex& index) {
   std::vector<std::string> lines;
-  if (!SplitLines(text, lines) || lines.size() != 13 || lines[0] != kIndexTitle) return false;
+  if (!SplitLines(text, lines) || lines.size() != 14 || lines[0] != kIndexTitle) return false;
   SessionIndex read;
   if (!ClosesWhole(text, lines, read.Count) || !TitledNumber(lines[1], "session", read.Session) ||
-      !TitledName(lines[2], "base", read.Base) || lines[3].compare(0, 5, "boot ") != 0 ||
-      !TitledNumbers(lines[5], "undo", read.Undo) || !TitledNumbers(lines[6], "redo", read.Redo) ||
-      !TitledText(lines[7], "job", read.Named.Name) || !TitledText(lines[8], "path", read.Named.Path) ||
-      !TitledText(lines[9], "folder", read.Named.Folder))
+      !TitledName(lines[2], "base", read.Base) || !TitledNumber(lines[3], "began", read.Began) ||
+      lines[4].compare(0, 5, "boot ") != 0 ||
+      !TitledNumbers(lines[6], "undo", read.Undo) || !TitledNumbers(lines[7], "redo", read.Redo) ||
+      !TitledText(lines[8], "job", read.Named.Name) || !TitledText(lines[9], "path", read.Named.Path) ||
+      !TitledText(lines[10], "folder", read.Named.Folder))
     return false;
-  read.Boot = lines[3].substr(5);
-  const std::vector<std::string> states = Words(lines[4]);
+  read.Boot = lines[4].substr(5);
+  const std::vector<std::string> states = Words(lines[5]);
   if (states.size() != 6 || states[0] != "current" || states[2] != "floor" || states[4] != "next" ||
       !ParseSessionNumber(states[1], read.Current) || !ParseSessionNumber(states[3], read.Floor) ||
       !ParseSessionNumber(states[5], read.Next))
     return false;
   // Every number a change has taken lies below the next one.
-  if (read.Current >= read.Next || read.Floor >= read.Next) return false;
+  if (read.Current >= read.Next || read.Floor >= read.Next || read.Began >= read.Next) return false;
   for (const auto* stack : {&read.Undo, &read.Redo})
     for (std::uint64_t n : *stack)
       if (n == 0 || n >= read.Next) return false;

@@ -7,6 +7,7 @@
 //   Strovane session index 1
 //   session <n>
 //   base <file name of the base in the Undo folder, "Restore-<n>.drw">
+//   began <the state the base holds as the session begins>
 //   boot <the run of the system that wrote it>
 //   current <state> floor <state> next <n>
 //   undo <numbers, oldest first, space-separated>
@@ -50,6 +51,8 @@ struct DrawingName {
 struct SessionIndex {
   std::uint64_t Session = 0;
   std::string Base;            // the base's file name in the index's folder ("Restore-3.drw")
+  std::uint64_t Began = 0;     // the state the base holds as the session begins: 0, or the
+                               // change an import's base is the after side of
   std::uint64_t Current = 0;   // the state the work file holds: the last change that ended, or its parent after undo
   std::uint64_t Floor = 0;     // the parent of the oldest change on the undo stack (Current when it is empty)
   std::uint64_t Next = 1;      // the number the next change will take

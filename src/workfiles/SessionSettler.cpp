@@ -280,8 +280,8 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
     BaseState fresh;
     fresh.Session = index.Session;
     fresh.Base = index.Base;
-    // A base that is a change's after side holds that change's state.
-    if (Shared.Session == index.Session) fresh.At = Shared.Change;
+    // An import's base holds its first change's after side.
+    fresh.At = index.Began;
     if (!WriteState(prefix, fresh)) return false;
     StateKnown = true;
   }

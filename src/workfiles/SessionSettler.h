@@ -10,8 +10,8 @@
 // reached the disk can be rebuilt:
 //   1. every change file (and whole file) written since is synced (fdatasync);
 //   2. the index is synced and its folder too;
-//   3. a new session's base is synced and its state written durably: "at
-//      0", or at the change whose after side it is (see Tell);
+//   3. a new session's base is synced and its state written durably: at
+//      the state the index says it began at (0, or an import's change);
 //   4. the base state "moving a -> t" is written durably;
 //   5. the sides along the path a -> t are written into the base, which is
 //      synced (repeating the path over a base cut short gives the same bytes);
@@ -102,9 +102,9 @@ class SessionSettler {
   // once. The round starts within a second. `baseIsAfterOf`: the number of
   // a change of `written`, the first of the index's new session, whose
   // after side's whole file is a second name of the session's base, given
-  // it in place of a copy (an import's); 0 for none. The base then holds
-  // that change's state from the start, and the first write into it gives
-  // it a file of its own, so that the side keeps its bytes.
+  // it in place of a copy (an import's); 0 for none. The first write into
+  // the base then gives it a file of its own, so that the side keeps its
+  // bytes.
   void Tell(const SessionIndex& index, std::vector<Change> written, std::uint64_t baseIsAfterOf = 0);
   // Waits until everything told is on the disk (or could not be); a round
   // waiting to start starts at once.

@@ -823,7 +823,9 @@ TEST_F(DxfImport, ANearlyStraightPolylineEdgeComesInAsTheLineItIs) {
 // session's base and its undo step's after side being two names of it;
 // undo gives the unmirrored import back, redo the mirrored one byte for
 // byte, and a kill after each gives back the drawing as it then stood:
-// also after an undo made before the session reached the disk, and after a
+// also after an undo made before the session reached the disk, after a
+// kill before the settler's first round (the disk holding the base as the
+// import wrote it and the base state of the session before), and after a
 // later change written into the base (which then leaves the step's side
 // as the import made it).
 TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAndRecoveryGiveIt) {
@@ -845,13 +847,23 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
     float FirstY;       // of the first line once recovered
     bool SettledFirst;  // the session on the disk before the undo
     bool ChangeAfter;   // a change ended and written into the base before the undo
+    bool KilledUnsettled = false;  // killed before the settler's first round of the import
   };
   int length = 10;
   for (const Case& c : {Case{0, 0, 90.5f, true, false}, Case{1, 0, 10.0f, true, false}, Case{1, 1, 90.5f, true, false},
                         Case{1, 0, 10.0f, false, false}, Case{1, 1, 90.5f, false, false},
-                        Case{2, 1, 90.5f, true, true}, Case{1, 0, 90.5f, true, true}}) {
+                        Case{2, 1, 90.5f, true, true}, Case{1, 0, 90.5f, true, true},
+                        Case{0, 0, 90.5f, false, false, true}, Case{1, 0, 10.0f, false, false, true},
+                        Case{1, 1, 90.5f, false, false, true}}) {
     SCOPED_TRACE(testing::Message() << c.Undos << " undo, " << c.Redos << " redo" << (c.SettledFirst ? "" : ", at once")
-                                    << (c.ChangeAfter ? ", after a change" : ""));
+                                    << (c.ChangeAfter ? ", after a change" : "")
+                                    << (c.KilledUnsettled ? ", killed before the first round" : ""));
+    // The base state on the disk before the import (none, or the session
+    // before's).
+    const std::string statePath = workfiles::BaseStatePath(Work.UndrawPrefix);
+    workfiles::FinishRestoreState();
+    const bool stateBefore = platform::FileExists(statePath);
+    const std::string stateText = stateBefore ? testsupport::ReadWholeFile(platform::ResolvePath(statePath)) : "";
     // Each import a drawing of its own, told apart from the one before by
     // its first line's length.
     Write("lines.dxf", EntitiesFile(Line("0", "10", std::to_string(++length), "10") + Line("0", "0", "10", "10") +
@@ -861,6 +873,8 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
     ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
     ASSERT_EQ(MainSession.RecordCount, 4);
     const std::string mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+    const std::string basePath = platform::ResolvePath(workfiles::SessionBaseStem() + ".drw");
+    EXPECT_EQ(testsupport::ReadWholeFile(basePath), mirrored);
     EXPECT_EQ(filesHolding(mirrored), 1u);
     if (c.SettledFirst) {
       workfiles::FinishRestoreState();
@@ -878,6 +892,15 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
     for (int i = 0; i < c.Redos; ++i) RedoChange();
     if (c.Redos > 0) EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == mirrored);
     EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, c.FirstY);
+    if (c.KilledUnsettled) {
+      // The settler's writes taken back: the base as the import wrote it,
+      // the base state as it was before.
+      workfiles::FinishRestoreState();
+      std::filesystem::remove(basePath);
+      testsupport::WriteTextFile(basePath, mirrored);
+      std::filesystem::remove(platform::ResolvePath(statePath));
+      if (stateBefore) testsupport::WriteTextFile(platform::ResolvePath(statePath), stateText);
+    }
     std::vector<EntityRecord> recovered;
     ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
     ASSERT_EQ(recovered.size(), 3u);

@@ -20,6 +20,7 @@ workfiles::SessionIndex SampleIndex() {
   workfiles::SessionIndex index;
   index.Session = 4;
   index.Base = workfiles::BaseFileName(4);
+  index.Began = 2;
   index.Current = 17;
   index.Floor = 3;
   index.Next = 21;
@@ -88,6 +89,7 @@ TEST(SessionIndex, AnIndexNotWholeIsRefused) {
   } cases[] = {
       {"a change at or past the next number", [](workfiles::SessionIndex& i) { i.Redo.push_back(21); }},
       {"the current state past the next number", [](workfiles::SessionIndex& i) { i.Current = 30; }},
+      {"a base begun at the next number", [](workfiles::SessionIndex& i) { i.Began = 21; }},
       {"a base in another folder", [](workfiles::SessionIndex& i) { i.Base = "../Restore-4.drw"; }},
   };
   for (const Case& c : cases) {

@@ -141,7 +141,7 @@ TEST_F(Settler, TheBaseFollowsTheIndexThroughChangesUndoAndRedo) {
 // A session whose first change's after side is a second name of its base
 // (an import: the drawing before it the before side's whole file, the
 // base the drawing imported): the base holds that change's state from the
-// start. An undo told before the first round writes the before side into
+// start, as the index says it began. An undo told before the first round writes the before side into
 // it, and a later change written into it leaves it a file of its own;
 // either way the after side keeps the drawing imported, byte for byte.
 TEST_F(Settler, ABaseThatIsItsFirstChangesAfterSideKeepsThatSideWhenFirstWritten) {
@@ -166,6 +166,7 @@ TEST_F(Settler, ABaseThatIsItsFirstChangesAfterSideKeepsThatSideWhenFirstWritten
     ASSERT_TRUE(platform::LinkFile(base, change.After.WholeFile));
     ASSERT_TRUE(workfiles::WriteChangeFile(workfiles::ChangeFilePath(prefix, 1), change));
     index.Next = 2;
+    index.Began = 1;
     index.Current = undoneFirst ? 0 : 1;
     (undoneFirst ? index.Redo : index.Undo).push_back(1);
     ++index.Count;
