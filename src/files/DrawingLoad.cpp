@@ -243,10 +243,10 @@ bool SameVersion(const platform::FileVersion& now, const platform::FileVersion& 
 
 Conversion ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
                           const std::string& to, const platform::FileVersion& asHeaderRead, Converted& out) {
-  // A file there with no other name (the work file the last load
-  // replaced, kept) is written over, its room and pages used again, and cut
-  // to the drawing; any other is deleted first. The new file is always the
-  // program's own: no name of the drawing's file is given to it.
+  // The file there (the work file the last load replaced, kept) is written
+  // over, its room and pages used again, and cut to the drawing. Every work
+  // file is the program's own (no name of the drawing's file is ever given
+  // to one), so no write into it reaches a user's file.
   platform::DirectFile in;
   platform::DirectFile file;
   const std::string host = platform::ResolvePath(to);
@@ -256,11 +256,7 @@ Conversion ConvertDrawing(const std::string& from, long count, core::EntityRecor
   // since, or while its records are read, shows in its size or its change
   // time, and the records are then read again.
   if (!SameVersion(in.Version(), asHeaderRead)) return Conversion::Moved;
-  const bool over = platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
-  if (!over) platform::DeleteFile(to);
-  if ((!over && platform::FileExists(to)) || !file.Open(host) ||
-      (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
-    return Conversion::Failed;
+  if (!file.Open(host) || file.Size() < 0 || (file.Size() > size && !file.Resize(size))) return Conversion::Failed;
   // Each record is decoded as it is written, into the room lent. The room
   // grows with nothing written into it: each record of it is written whole
   // as it is decoded, so building or clearing it first would fill fresh

@@ -219,12 +219,6 @@ FileView DirectFile::View(long long offset, std::size_t size) const {
 
 bool DirectFile::SyncData() { return fd_ >= 0 && SyncOpenFile(fd_); }
 
-int DirectFile::LinkCount() const {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-  return static_cast<int>(st.st_nlink);
-}
-
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
   if (copy_) copy_->Before(offset, offset + static_cast<long long>(size));

@@ -143,9 +143,6 @@ class DirectFile {
   // file); empty when the file is not open, holds no bytes there, or cannot
   // be seen in place (the caller reads it instead).
   FileView View(long long offset, std::size_t size) const;
-  // How many names the open file has on disk (more than one after a hard
-  // link); 0 when it is not open.
-  int LinkCount() const;
   // Writes `size` bytes at `offset`, growing the file when needed.
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
   // The same for bytes that differ from the file's only in the records'

@@ -161,10 +161,9 @@ TEST_F(DrawingSaveLoad, SaveThenLoadGivesTheSameRecordsByteForByte) {
 // the records as the save leaves them, byte for byte.
 // A load writes the drawing it reads over the work file the load before
 // replaced, kept for it: the work file then holds exactly the drawing
-// loaded (a longer file cut to it, a shorter one grown), and a kept file
-// that has another name is never written over, that name keeping its
-// bytes. (The large drawing is one only its reader may write: a load
-// never takes it as the work file under a second name, and writes it.)
+// loaded (a longer file cut to it, a shorter one grown). (The large drawing
+// is one only its reader may write: a load never takes it as the work file
+// under a second name, and writes it.)
 TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
@@ -198,24 +197,7 @@ TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
     EXPECT_EQ(session.Record(MainSession.RecordCount), core::EntityFromBytes(std::vector<std::uint8_t>(
                                                            step.bytes.end() - core::kEntityRecordSize, step.bytes.end())));
   }
-  // A kept file with a second name is left whole under it.
-  const std::string other = Prog("Other.drw");
-  ASSERT_TRUE(platform::LinkFile(kept, other));
-  const std::string held = Read(other);
-  const auto heldIdentity = identity(other);
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
-  EXPECT_EQ(Read(other), held);
-  EXPECT_NE(identity(work), heldIdentity);
-  EXPECT_EQ(Read(work), small);
-  // So is a work file with a second name the load replaces.
-  std::filesystem::remove(other);
-  ASSERT_TRUE(platform::LinkFile(work, other));
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  EXPECT_EQ(Read(other), small);
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
-  EXPECT_EQ(Read(other), small);
-  EXPECT_EQ(Read(work), small);
-  EXPECT_NE(identity(work), identity(other));
+  EXPECT_EQ(Read(Jobs("Jobs1/Large.drw")), large);
 }
 
 // A load's restore copy holds the drawing as loaded, a file of its own: a

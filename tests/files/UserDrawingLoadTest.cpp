@@ -209,6 +209,15 @@ TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
          ASSERT_EQ(SaveDrawing("Jobs2", "Small"), SaveResult::Saved);
          ASSERT_TRUE(LoadDrawing("Jobs2", "Small"));
        }},
+      {"the loads of two other drawings, the second written over the work file of the first load", [this] {
+         StartOther();
+         ASSERT_EQ(SaveDrawing("Jobs2", "Small"), SaveResult::Saved);
+         session.Add(canvastest::Line(5, 6, 7, 8));
+         ASSERT_EQ(SaveDrawing("Jobs2", "Third"), SaveResult::Saved);
+         ASSERT_TRUE(LoadDrawing("Jobs2", "Small"));
+         ASSERT_TRUE(LoadDrawing("Jobs2", "Third"));
+         EXPECT_EQ(MainSession.RecordCount, 3);
+       }},
   };
   enum class Named { Plain, SymbolicLink, HardLink };
   const std::string elsewhere = Jobs("Elsewhere");
