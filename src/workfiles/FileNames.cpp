@@ -83,6 +83,13 @@ bool DeleteDrawingFiles(const std::string& stem) {
   return ok;
 }
 
+bool SyncDrawingFiles(const std::string& stem) {
+  if (!platform::SyncFile(stem + ".drw")) return false;
+  for (const std::string& extension : BendExtensionsOfStem(stem))
+    if (!platform::SyncFile(stem + "." + extension)) return false;
+  return platform::SyncFolderOf(stem + ".drw");
+}
+
 std::string LoadScratchStem() { return Config.ProgramDir + "DrawLoad"; }
 std::string ImportKeptStem() { return Config.ProgramDir + "DxfKept"; }
 std::string ToolingChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }

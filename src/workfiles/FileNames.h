@@ -36,6 +36,9 @@ std::vector<std::string> BendExtensionsOfStem(const std::string& stem);
 bool DeleteFilesOfStem(const std::string& stem);
 // Deletes stem + ".drw" and the stem's bend files; false when one stays.
 bool DeleteDrawingFiles(const std::string& stem);
+// Syncs stem + ".drw" and the stem's bend files to the disk, then their
+// folder; false when one of them could not be.
+bool SyncDrawingFiles(const std::string& stem);
 
 // The drawings the program keeps in its program folder only while a
 // command runs, which a killed session may leave behind: the scratch

@@ -88,15 +88,6 @@ bool CopyDrawingFiles(const std::string& stem, const std::string& target) {
   return true;
 }
 
-// The drawing file and bend files of a stem synced, then their folder: the
-// drawing offered stays whole through another power cut.
-bool SyncDrawingFiles(const std::string& stem) {
-  if (!platform::SyncFile(stem + ".drw")) return false;
-  for (const std::string& extension : BendExtensionsOfStem(stem))
-    if (!platform::SyncFile(stem + "." + extension)) return false;
-  return platform::SyncFolderOf(stem + ".drw");
-}
-
 // Moves the restore copy (its bend files first, its ".drw" file last) to
 // `stem`, then syncs the folder. A move cut short puts back what it moved,
 // so the copy stands whole under one of the two names; false then.

@@ -38,14 +38,6 @@ bool Listed(const SessionIndex& index, std::uint64_t n) {
          std::find(index.Redo.begin(), index.Redo.end(), n) != index.Redo.end();
 }
 
-// The drawing file and bend files of a stem synced, then their folder.
-bool SyncDrawing(const std::string& stem) {
-  if (!platform::SyncFile(stem + ".drw")) return false;
-  for (const std::string& extension : BendExtensionsOfStem(stem))
-    if (!platform::SyncFile(stem + "." + extension)) return false;
-  return platform::SyncFolderOf(stem + ".drw");
-}
-
 }  // namespace
 
 // ---- The changes a path uses ----
@@ -230,7 +222,7 @@ bool SessionSettler::Impl::MoveBase(const std::string& prefix, std::uint64_t to,
   const std::size_t written = WritePathToFile(stem, path, *Source, !BaseShared());
   // Once a step is written the base is a file of its own.
   if (written > 0) Shared = {};
-  if (written != path.size() || !SyncDrawing(stem)) return false;
+  if (written != path.size() || !SyncDrawingFiles(stem)) return false;
   BaseState at = State;
   at.At = to;
   at.Moving = false;
@@ -276,7 +268,7 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
     }
     // A load's base is copied here first, from the work file as the load
     // left it (BaseCopy.h).
-    if (!FinishBaseCopy(BaseStem(prefix, index.Base)) || !SyncDrawing(BaseStem(prefix, index.Base))) return false;
+    if (!FinishBaseCopy(BaseStem(prefix, index.Base)) || !SyncDrawingFiles(BaseStem(prefix, index.Base))) return false;
     BaseState fresh;
     fresh.Session = index.Session;
     fresh.Base = index.Base;
