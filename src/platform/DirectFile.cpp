@@ -52,12 +52,6 @@ FileVersion VersionOfPath(const std::string& path) {
   return VersionOf(st);
 }
 
-int LinkCountOfPath(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<int>(st.st_nlink);
-}
-
 DirectFile::~DirectFile() { Close(); }
 
 bool DirectFile::Open(const std::string& hostPath) {

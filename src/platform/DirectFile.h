@@ -44,8 +44,6 @@ struct FileVersion {
 // The version of the file at a host path now; Identity.Size -1 when there
 // is none.
 FileVersion VersionOfPath(const std::string& path);
-// How many names the file at a host path has on disk; 0 when there is none.
-int LinkCountOfPath(const std::string& path);
 
 
 // Bytes of a file seen in place, in the system's cache of the file (no

@@ -330,9 +330,9 @@ namespace {
 // touched.
 //
 // The thread runs at the program's own priority: commands wait for it (a
-// load over a file that has another name, the replacements read back, the
-// program's end), and a thread lowered below the program's would make
-// them wait for every other program on a busy machine. The removal of a
+// folder it emptied, the replacements read back, the program's end), and
+// a thread lowered below the program's would make them wait for every
+// other program on a busy machine. The removal of a
 // drawing of 150 MB takes about 15 ms of processor time; at the lowest
 // priority beside two busy programs it took a second.
 //

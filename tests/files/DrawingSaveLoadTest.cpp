@@ -13,6 +13,7 @@
 #include "FilesFixture.h"
 #include "platform/Files.h"
 #include "ReadOnlyFile.h"
+#include "TestSupport.h"
 #include "core/Settings.h"
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
@@ -409,9 +410,9 @@ TEST_F(DrawingSaveLoad, ALoadsWorkFileAndBaseAreFilesOfTheProgramsOwn) {
   EXPECT_NE(platform::IdentityOfPath(base).Inode, loaded.Inode);
   EXPECT_NE(platform::IdentityOfPath(drawing).Inode, loaded.Inode);
   EXPECT_NE(platform::IdentityOfPath(drawing).Inode, platform::IdentityOfPath(base).Inode);
-  EXPECT_EQ(platform::LinkCountOfPath(work), 1);
-  EXPECT_EQ(platform::LinkCountOfPath(base), 1);
-  EXPECT_EQ(platform::LinkCountOfPath(drawing), 1);
+  EXPECT_EQ(testsupport::LinkCountOf(work), 1);
+  EXPECT_EQ(testsupport::LinkCountOf(base), 1);
+  EXPECT_EQ(testsupport::LinkCountOf(drawing), 1);
   const std::string bytes = Read(work);
   EXPECT_TRUE(Read(base) == bytes);
   session.Add(canvastest::Punch(500, 500));

@@ -24,6 +24,7 @@
 #include "FilesFixture.h"
 #include "KillChild.h"
 #include "ReadOnlyFile.h"
+#include "TestSupport.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"
@@ -100,7 +101,7 @@ class UserDrawingLoad : public FilesFixture {
   void ExpectDrawingUntouched() const {
     EXPECT_TRUE(Read(drawing) == saved) << "the drawing's bytes changed";
     EXPECT_EQ(FileOf(drawing), savedAs);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
+    EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(drawing)), 1);
   }
 
   // The load's hooks as they were, put back at the end of a test that sets
@@ -252,14 +253,14 @@ TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
       ASSERT_TRUE(LoadDrawing("Jobs1", name));
       EXPECT_NE(FileOf(Work()), userFile) << "the work file is the user's file";
       EXPECT_NE(FileOf(Base()), userFile) << "the base is the user's file";
-      EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(Work())), 1);
-      EXPECT_EQ(platform::LinkCountOfPath(Base()), 1);
+      EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(Work())), 1);
+      EXPECT_EQ(testsupport::LinkCountOf(Base()), 1);
       EXPECT_EQ(MainSession.RecordCount, 2501);
       c.after();
       EXPECT_TRUE(dialogs.messages.empty());
       EXPECT_TRUE(Read(user) == saved) << "the user's bytes changed";
       EXPECT_EQ(FileOf(user), userFile);
-      EXPECT_EQ(platform::LinkCountOfPath(user), named == Named::HardLink ? 2 : 1);
+      EXPECT_EQ(testsupport::LinkCountOf(user), named == Named::HardLink ? 2 : 1);
       if (named == Named::SymbolicLink) EXPECT_TRUE(fs::is_symlink(link));
       if (named == Named::Plain) ExpectDrawingUntouched();
       dialogs.messages.clear();
@@ -582,7 +583,7 @@ TEST_F(UserDrawingLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
     ASSERT_TRUE(LoadDrawing("Jobs3", "Drawing"));
     EXPECT_TRUE(Read(path) == bytes) << "the drawing's bytes changed";
     EXPECT_EQ(FileOf(path), identity);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+    EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(path)), 1);
     EXPECT_NE(FileOf(Work()), identity);
     // The records as a load has always written them: every record after
     // the header as the drawing has it, its mark cleared.
@@ -675,7 +676,7 @@ TEST_F(UserDrawingLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFil
         EXPECT_TRUE(Read(Base()) == plain) << "the base is not as loaded";
         EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
         EXPECT_EQ(FileOf(drawing), savedAs);
-        EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
+        EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(drawing)), 1);
         EXPECT_TRUE(dialogs.messages.empty());
         dialogs.messages.clear();
       }

@@ -679,7 +679,7 @@ TEST(Files, ARenameOverAnotherNameOfTheSameFileLeavesOnlyTheTarget) {
   EXPECT_TRUE(RenameFile(first, second));
   EXPECT_FALSE(FileExists(first));
   EXPECT_EQ(BytesOf(second), "the drawing");
-  EXPECT_EQ(LinkCountOfPath(ResolvePath(second)), 1);
+  EXPECT_EQ(testsupport::LinkCountOf(ResolvePath(second)), 1);
 }
 
 // A copy over a file that has another name replaces the name: the other
@@ -696,8 +696,8 @@ TEST(Files, ACopyOverAFileWithAnotherNameLeavesThatNameItsBytes) {
   EXPECT_EQ(BytesOf(work), "a part");
   EXPECT_EQ(BytesOf(drawing), "the user's drawing");
   EXPECT_TRUE(IdentityOfPath(ResolvePath(drawing)) == before);
-  EXPECT_EQ(LinkCountOfPath(ResolvePath(drawing)), 1);
-  EXPECT_EQ(LinkCountOfPath(ResolvePath(work)), 1);
+  EXPECT_EQ(testsupport::LinkCountOf(ResolvePath(drawing)), 1);
+  EXPECT_EQ(testsupport::LinkCountOf(ResolvePath(work)), 1);
   const FileIdentity alone = IdentityOfPath(ResolvePath(work));
   testsupport::WriteTextFile(part, "another part");
   ASSERT_TRUE(CopyFileTo(part, work));

@@ -78,6 +78,12 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+int LinkCountOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<int>(st.st_nlink);
+}
+
 std::string PicturePath(const std::filesystem::path& folder, const std::string& name) {
   const char* kept = std::getenv("STROVANE_PICTURES");
   const std::filesystem::path where = kept != nullptr && *kept != '\0' ? std::filesystem::path(kept) : folder;

@@ -36,6 +36,8 @@ std::filesystem::path SourceDir();
 void WriteTextFile(const std::filesystem::path& path, const std::string& content);
 // Reads a whole file, byte for byte; empty when it does not exist.
 std::string ReadWholeFile(const std::filesystem::path& path);
+// How many names the file at a host path has on disk; 0 when there is none.
+int LinkCountOf(const std::string& path);
 
 // Where a test writes a picture drawn to be looked at: `name` in `folder`
 // (the test's own temporary folder), or in the folder STROVANE_PICTURES

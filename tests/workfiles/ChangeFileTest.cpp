@@ -258,8 +258,8 @@ TEST(ChangeFile, ASideWrittenIntoADrawingWithASecondNameLeavesTheOtherNameAlone)
               whole ? Bytes(records.begin(), records.end() - kLength)
                     : Join({Record(kLength, 4, 'H'), Record(kLength, 9), Record(kLength, 5), Record(kLength, 6),
                             Record(kLength, 9), Record(kLength, 7)}));
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(other)), 1);
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(stem + ".drw")), 1);
+    EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(other)), 1);
+    EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(stem + ".drw")), 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               whole ? 2 : 4);  // the bend files of the spans' side beside them
   }

@@ -1891,7 +1891,7 @@ TEST(RecordStore, AFileClosedUnderACaptureKeepsTheWayBackWhetherReplacedOrOpened
       ASSERT_TRUE(store.WriteRecord(2, Punch(22)));
     }
     ASSERT_TRUE(store.WriteRecords(7, {Punch(70), Punch(80)}));
-    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+    EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(path)), 1);
     workfiles::ChangeSide side;
     ASSERT_TRUE(store.EndCapture(side));
     EXPECT_EQ(side.FileSize, before.size());

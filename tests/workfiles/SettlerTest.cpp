@@ -201,7 +201,7 @@ TEST_F(Settler, ABaseThatIsItsFirstChangesAfterSideKeepsThatSideWhenFirstWritten
     EXPECT_EQ(ReadBytes(base), expected);
     EXPECT_EQ(State().At, index.Current);
     EXPECT_EQ(ReadBytes(change.After.WholeFile), imported);
-    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+    EXPECT_EQ(testsupport::LinkCountOf(base), 1);
   }
 }
 
