@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "canvas/CommandKeys.h"
 #include "canvas_core/EntityText.h"
@@ -731,7 +732,7 @@ std::int32_t InputFrame::AppendAndDraw(const core::EntityRecord& record) {
     Warn("Disk Error !");
     return 0;
   }
-  SessionDrawEntity(s_, s_.RecordCount, record, 1);
+  DrawStored(s_.RecordCount, nullptr, &record);
   return s_.RecordCount;
 }
 
@@ -742,12 +743,11 @@ std::int32_t InputFrame::PlacePiercePunch(std::int32_t at, std::int32_t earlier,
     core::ClearEntity(old);
     ReadWindowRecord(s_.Window, earlier, old);
     if (!WriteWindowRecord(s_.Window, earlier, punch)) return DiskErrorAt(at);
-    SessionDrawEntity(s_, earlier, old, 0);
-    SessionDrawEntity(s_, earlier, punch, 1);
+    DrawStored(earlier, &old, &punch);
     return at;
   }
   if (!AppendSessionRecord(s_, punch) || !MoveRecord(s_, s_.RecordCount, at)) return DiskErrorAt(at);
-  SessionDrawEntity(s_, at, punch, 1);
+  DrawStored(at, nullptr, &punch);
   return at + 1;
 }
 
@@ -759,7 +759,7 @@ std::int32_t InputFrame::RemovePiercePunch(std::int32_t at, std::int32_t earlier
   // To the end of the drawing, where the count leaves it out, and out of
   // the work file: nothing stands past the drawing's last record.
   if (!MoveRecord(s_, earlier, s_.RecordCount + 1)) return DiskErrorAt(at);
-  SessionDrawEntity(s_, earlier, old, 0);
+  DrawStored(earlier, &old, nullptr);
   s_.RecordCount--;
   if (!WorkFileOf(s_).Truncate(s_.RecordCount)) return DiskErrorAt(at - 1);
   s_.StoredRecordCount = s_.RecordCount;
@@ -788,12 +788,29 @@ std::int32_t InputFrame::Store(core::EntityRecord& record) {
     Warn("Disk Error !");
     return 0;
   }
-  SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
-  SessionDrawEntity(s_, s_.PickedEntity, record, 1);
+  DrawStored(s_.PickedEntity, &s_.PickedCopy, &record);
   return s_.PickedEntity;
 }
 
+void InputFrame::DrawStored(std::int32_t n, const core::EntityRecord* old, const core::EntityRecord* now) {
+  // A window that redraws what a change touched shows the Ok's records at
+  // its end, with the pixels of a full redraw.
+  if (s_.Links.RedrawChanges) {
+    redrawDue_ = true;
+    return;
+  }
+  if (old != nullptr) SessionDrawEntity(s_, n, *old, 0);
+  if (now != nullptr) SessionDrawEntity(s_, n, *now, 1);
+}
+
 void InputFrame::Finish() {
+  // What this Ok stored is drawn once it has ended, whichever way.
+  struct DrawAtEnd {
+    InputFrame& frame;
+    ~DrawAtEnd() {
+      if (std::exchange(frame.redrawDue_, false)) SessionRedrawChanges(frame.s_, 0);
+    }
+  } drawAtEnd{*this};
   if (okFailed_) {
     okFailed_ = false;
     failedOkSaid_ = true;
@@ -806,6 +823,7 @@ void InputFrame::Finish() {
   }
   checkpointTaken_ = false;
   EndChange(s_);
+  if (std::exchange(redrawDue_, false)) SessionRedrawChanges(s_, 0);
   // A change taken back at its end ("Disk Error !" said: its undo step could
   // not be kept) leaves the dialog open with what was typed, as a
   // checkpoint that fails does.

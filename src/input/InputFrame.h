@@ -193,6 +193,11 @@ class InputFrame {
   // "Disk Error !" is said, the Ok counts as failed, and `at` is returned.
   // The caller takes the drawing back to its checkpoint.
   std::int32_t DiskErrorAt(std::int32_t at);
+  // Record n stored by this Ok over `old` (none: a record added) as `now`
+  // (none: a record taken out): on a window that redraws what a change
+  // touched it is drawn by Finish, else at once (the old drawing erased,
+  // the new one drawn).
+  void DrawStored(std::int32_t n, const core::EntityRecord* old, const core::EntityRecord* now);
   // The end of a successful Ok: the restore copy of the main drawing, then
   // the dialog unloads.
   void Finish();
@@ -217,6 +222,8 @@ class InputFrame {
   bool failedOkSaid_ = false;
   // Set when this Ok's checkpoint was written.
   bool checkpointTaken_ = false;
+  // Set when this Ok stored records that its Finish draws.
+  bool redrawDue_ = false;
   // Set by the dialogs with a tooling panel: their unload rebuilds the
   // tools-in-use lists first.
   bool rebuildToolsOnUnload_ = false;

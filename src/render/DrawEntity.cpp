@@ -243,7 +243,9 @@ void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityReco
   // What the main canvas cannot show is passed over before anything is made
   // of it (the view test reads only the box with tooling).
   if (CullsToView(window) && !IsEntityInView(record)) return;
+  const unsigned long kept = KeptPicturePaints(window);
   DrawEntityInView(window, recordNumber, record, drawMode);
+  if (kept != 0) NoteDrawnOverKeptPicture(record, drawMode, kept);
 }
 
 namespace {

@@ -187,6 +187,28 @@ void RedrawMarks(std::int16_t reconnectMoves);
 // True when the last RedrawDrawing recoloured the records the redraw
 // before it drew, instead of drawing them.
 extern bool RedrawRecoloured;
+// Brings the main canvas up to the main work file's records as they
+// stand, with the pixels RedrawDrawing would leave: where the picture is
+// as the last redraw left it (nothing else drawn on it since, nor a
+// setting it was drawn under changed, the view the same) and a few
+// records were written since, only the region their drawings covered
+// before and after is drawn again over it (with the tool path shown, the
+// lines into them and into the record after each too), every record and
+// the sheet that meet it drawn in the full redraw's order; else
+// RedrawDrawing.
+void RedrawChanges(std::int16_t reconnectMoves);
+// The records the last RedrawChanges drew over its region, -1 when it
+// drew the whole drawing.
+extern std::int32_t RegionRecordsDrawn;
+// The change count of the main canvas's picture while RedrawChanges may
+// draw a region over it and drawing on the window goes to it, else 0.
+unsigned long KeptPicturePaints(CanvasWindow window);
+// After DrawEntity drew the record on the main window's picture, whose
+// count was `paintsBefore` (KeptPicturePaints): a record drawn in the
+// focus colour or erased (which draw no tool-path line) changed only the
+// pixels around its box, which the next RedrawChanges draws again; any
+// other drawing lets it draw no region over the picture.
+void NoteDrawnOverKeptPicture(const core::EntityRecord& record, std::int16_t drawMode, unsigned long paintsBefore);
 // True when the redraw of the main work file's records as they stand
 // (joining forced moves where `reconnectMoves`) writes no record, reads no
 // record but the one it draws and no other file, and waits for nothing the

@@ -804,6 +804,38 @@ bool RedrawScanIsCurrent() {
   return same;
 }
 
+namespace {
+
+// Where a record drawn in a redraw left the tool-path point it moved.
+struct PathMove {
+  std::int32_t Record = 0;
+  float X = 0, Y = 0;
+};
+// While set (a full redraw that shows the tool path), the record pass
+// notes here every record that moved the tool-path point, in order.
+std::vector<PathMove>* notedMoves = nullptr;
+
+// DrawEntityInView of a record of the main drawing in the pass; with
+// `moves` given, the record is drawn with a tool-path point of its own
+// that starts where the window's stands, and where it moved it is noted
+// and taken as the window's.
+void DrawPassRecordNoting(std::int32_t n, const EntityRecord& record, std::vector<PathMove>* moves) {
+  if (moves == nullptr) {
+    DrawEntityInView(CanvasWindow::Main, n, record, kDrawNormal);
+    return;
+  }
+  ThreadPathPoint point;
+  SetThreadPathPoint(&point);
+  DrawEntityInView(CanvasWindow::Main, n, record, kDrawNormal);
+  SetThreadPathPoint(nullptr);
+  if (!point.Moved) return;
+  MainSession.LastPathX = point.X;
+  MainSession.LastPathY = point.Y;
+  moves->push_back({n, point.X, point.Y});
+}
+
+}  // namespace
+
 void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   {
@@ -826,7 +858,7 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
       for (const std::uint32_t n : recordsNearView) {
         const EntityRecord* held = MainRecordInPlace(static_cast<std::int32_t>(n));
         if (held != nullptr && IsEntityInView(*held, map))
-          DrawEntityInView(CanvasWindow::Main, static_cast<std::int32_t>(n), *held, kDrawNormal);
+          DrawPassRecordNoting(static_cast<std::int32_t>(n), *held, notedMoves);
       }
       return;
     }
@@ -858,7 +890,7 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
     const EntityRecord* held = MainRecordInPlace(n);
     if (held != nullptr && inPlace && !ChangedByPass(*held, reconnectMoves)) {
       if (!CullsToView(CanvasWindow::Main) || IsEntityInView(*held, map))
-        DrawEntityInView(CanvasWindow::Main, n, *held, kDrawNormal);
+        DrawPassRecordNoting(n, *held, notedMoves);
     } else {
       if (held != nullptr) {
         record = *held;
@@ -885,9 +917,34 @@ namespace {
 // one's stretches.
 bool recolourMarks = false;
 
-// Everything outside the records that the pixels of the record pass
-// drawn on threads depend on, as numbers: two passes over the same
-// records under equal lists put the same primitives into their stretches.
+// What the main canvas's picture shows, as the last full redraw or region
+// redraw left it, for a redraw of what changed since to draw over: the
+// picture (and its count of changes: anything else drawn on it since lets
+// no region be drawn over it), the store's changes it shows, the view and
+// scale, the settings it was drawn under, the header, and where each
+// record that moved the tool-path point left it when the path is shown.
+struct DrawnPicture {
+  bool Valid = false;
+  const platform::CanvasSurface* Surface = nullptr;
+  unsigned long Paints = 0;
+  const workfiles::RecordStore* Store = nullptr;
+  unsigned long Changes = 0;
+  std::int32_t Count = 0;
+  std::vector<double> Settings;
+  EntityRecord Header;
+  bool PathShown = false;
+  std::vector<PathMove> Moves;  // ascending by record
+  // Pixels drawn over since by records drawn in the focus colour or erased.
+  std::vector<std::array<int, 4>> DrawnOver;
+};
+DrawnPicture drawnPicture;
+
+const StateRegistration kDrawnPicture("DrawnPicture", kStateLayerRender, [] { drawnPicture = DrawnPicture{}; });
+
+// Everything outside the records that the pixels of the main canvas's
+// redraw depend on, as numbers: two redraws of the same records under
+// equal lists draw the same picture (a record pass on threads the same
+// primitives into its stretches).
 std::vector<double> PassSettings(const platform::CanvasSurface& surface) {
   std::vector<double> v;
   for (const std::int16_t o : View.ShowOptions) v.push_back(o);
@@ -899,6 +956,11 @@ std::vector<double> PassSettings(const platform::CanvasSurface& surface) {
         ToolingSession.WindowOpen, MainSession.StepRedrawMode, MainSession.Zoomed, Machine.Quadrant,
         Config.MachineNumber})
     v.push_back(o);
+  // Whether the tool-path lines are drawn, as the command leaves it.
+  v.push_back(View.ShowOptions[4] != 0 && MainSession.CanvasBusy == 0 && MainSession.InputMode != 2 &&
+                      MainSession.InputMode != 4 && !HidesToolPath(MainSession.CommandCode)
+                  ? 1
+                  : 0);
   v.push_back(Drawing.RedrawRefreshInterval);
   for (const double d : {static_cast<double>(Drawing.SheetX), static_cast<double>(Drawing.SheetY),
                          static_cast<double>(Machine.StartPositionX), static_cast<double>(Machine.StartPositionY),
@@ -1004,6 +1066,45 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
   return true;
 }
 
+// True when the header draws the same picture as the one drawn: every
+// field the drawing takes from it alike (its record count aside).
+bool SameDrawingHeader(const EntityRecord& a, const EntityRecord& b) {
+  return a.Type == b.Type && a.Params == b.Params && a.IntParams == b.IntParams && a.Points == b.Points &&
+         a.Text == b.Text && a.StatusCode == b.StatusCode && a.EndComp == b.EndComp && a.Tool == b.Tool;
+}
+
+// The moves the pass notes while the path is shown (kept for their room).
+std::vector<PathMove> passMoves;
+
+// After a full redraw: the picture as it now stands, when a region can be
+// drawn over it later (the records all drawn on their own, on a canvas
+// picture that logs nothing, no step redraw or refresh between records).
+void NoteDrawnPicture(platform::CanvasDrawing* drawing, const PassScan& scan, bool pathShown) {
+  DrawnPicture& pic = drawnPicture;
+  pic.Valid = false;
+  auto* surface = dynamic_cast<platform::CanvasSurface*>(drawing);
+  if (surface == nullptr || surface->Recording() || scan.Store != &WorkFiles.Main || !WorkFiles.Main.IsOpen() ||
+      scan.NotOnTheirOwn != 0 || !scan.HeaderRead || scan.Changes != WorkFiles.Main.Changes() ||
+      scan.Count != MainRecordCount() || MainSession.StepRedrawMode >= 2 || Drawing.RedrawRefreshInterval != 0 ||
+      ShapePieces.Before || PartWindowCommand() || scan.Records.empty() || scan.Records[0] == nullptr)
+    return;
+  pic.Surface = surface;
+  pic.Store = scan.Store;
+  pic.Changes = scan.Changes;
+  pic.Count = scan.Count;
+  pic.Settings = PassSettings(*surface);
+  pic.Header = *scan.Records[0];
+  pic.PathShown = pathShown;
+  if (pathShown) {
+    pic.Moves.swap(passMoves);
+  } else {
+    pic.Moves.clear();
+  }
+  pic.DrawnOver.clear();
+  pic.Paints = surface->Paints();
+  pic.Valid = true;
+}
+
 }  // namespace
 
 void RedrawMarks(std::int16_t reconnectMoves) {
@@ -1015,6 +1116,7 @@ void RedrawMarks(std::int16_t reconnectMoves) {
 }
 
 void RedrawDrawing(std::int16_t reconnectMoves) {
+  drawnPicture.Valid = false;
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
   // Only a redraw after a marking may recolour the last pass (and only
   // the first record pass within it).
@@ -1058,13 +1160,17 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   DrawSheet(CanvasWindow::Main);
 
   const std::int32_t count = MainRecordCount();
+  const bool pathShown = View.ShowOptions[4] != 0;
   if (MainSession.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     RedrawRecoloured = recolour && RecolourDrawnRecords(surface);
     if (!RedrawRecoloured) {
       drawnColours.Valid = false;
       const unsigned long before = stretchDrawings;
+      passMoves.clear();
+      notedMoves = pathShown ? &passMoves : nullptr;
       DrawMainRecords(reconnectMoves);
+      notedMoves = nullptr;
       NoteDrawnColours(surface, before);
     }
   } else {
@@ -1094,6 +1200,344 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   if (PartWindowCommand()) LinkShowMultiPartRect(true);
   View.DrawingShapeOutline = 0;
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  // The records as the pass read them (a pass that wrote one leaves them
+  // behind the store, and no region is drawn over its picture); a
+  // recolour runs only with the path hidden, whose moves are not noted.
+  if (MainSession.StepRedrawMode < 2 && !(RedrawRecoloured && pathShown))
+    NoteDrawnPicture(surface, passScan, pathShown);
+}
+
+namespace {
+
+// A rectangle of whole pixels of the canvas, its corners included.
+struct PixelBox {
+  int X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;
+  bool Empty() const { return X2 < X1 || Y2 < Y1; }
+  bool Meets(const PixelBox& o) const { return X1 <= o.X2 && o.X1 <= X2 && Y1 <= o.Y2 && o.Y1 <= Y2; }
+  void Take(const PixelBox& o) {
+    if (o.Empty()) return;
+    if (Empty()) {
+      *this = o;
+      return;
+    }
+    X1 = std::min(X1, o.X1);
+    Y1 = std::min(Y1, o.Y1);
+    X2 = std::max(X2, o.X2);
+    Y2 = std::max(Y2, o.Y2);
+  }
+};
+
+// Pixels around a record's box with tooling that its drawing may reach
+// (centre crosses, first and last hit marks, arrows and lines of some
+// pixels' size), and around a tool-path line.
+constexpr int kRecordMargin = 6;
+constexpr int kLineMargin = 3;
+// A change of more records than this is drawn whole.
+constexpr std::size_t kMostRecordsRedrawnInRegion = 4096;
+
+int ToPixel(double p) { return static_cast<int>(std::floor(std::clamp(p, -1e6, 1e6))); }
+
+// The pixels (x1, y1) to (x2, y2) of the picture, in its user units,
+// cover, widened by `margin`; false when they are not finite.
+bool UserPixels(const platform::CanvasDrawing& surface, double x1, double y1, double x2, double y2, int margin,
+                PixelBox& out) {
+  const double a = surface.ToPixelX(x1), b = surface.ToPixelX(x2);
+  const double c = surface.ToPixelY(y1), d = surface.ToPixelY(y2);
+  if (!std::isfinite(a + b + c + d)) return false;
+  out = {ToPixel(std::min(a, b)) - margin, ToPixel(std::min(c, d)) - margin, ToPixel(std::max(a, b)) + margin,
+         ToPixel(std::max(c, d)) + margin};
+  return true;
+}
+
+// The pixels a record's box with tooling covers on the canvas, widened by
+// the record margin.
+bool RecordPixels(const platform::CanvasDrawing& surface, const SheetMap& map, const std::array<float, 4>& box,
+                  PixelBox& out) {
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  map.PartToCanvas(box[0], box[1], ax, ay);
+  map.PartToCanvas(box[2], box[3], bx, by);
+  return UserPixels(surface, ax, ay, bx, by, kRecordMargin, out);
+}
+
+// Rectangles along every line from the canvas point `from` to a point of
+// `to` (the record's pixels the line ends in), each a stretch of the
+// shape they sweep.
+void LinePixels(const platform::CanvasDrawing& surface, double fromX, double fromY, const PixelBox& to,
+                std::vector<PixelBox>& out) {
+  const double px = surface.ToPixelX(fromX), py = surface.ToPixelY(fromY);
+  if (!std::isfinite(px + py) || to.Empty()) return;
+  const double cx = (to.X1 + to.X2) / 2.0, cy = (to.Y1 + to.Y2) / 2.0;
+  const double length = std::hypot(cx - px, cy - py);
+  const int pieces = static_cast<int>(std::clamp(length / 48.0, 1.0, 256.0));
+  const auto at = [&](double t) {
+    return PixelBox{ToPixel(px + t * (to.X1 - px)) - kLineMargin, ToPixel(py + t * (to.Y1 - py)) - kLineMargin,
+                    ToPixel(px + t * (to.X2 - px)) + 1 + kLineMargin, ToPixel(py + t * (to.Y2 - py)) + 1 + kLineMargin};
+  };
+  for (int k = 0; k < pieces; ++k) {
+    PixelBox piece = at(static_cast<double>(k) / pieces);
+    piece.Take(at(static_cast<double>(k + 1) / pieces));
+    out.push_back(piece);
+  }
+}
+
+// The tool-path point a record starts from: where the last record before
+// it that moved it left it, else the machine's start position.
+std::pair<float, float> PathPointBefore(const std::vector<PathMove>& moves, std::int32_t n) {
+  const auto it = std::lower_bound(moves.begin(), moves.end(), n,
+                                   [](const PathMove& m, std::int32_t k) { return m.Record < k; });
+  if (it == moves.begin()) return {Machine.StartPositionX, Machine.StartPositionY};
+  return {std::prev(it)->X, std::prev(it)->Y};
+}
+
+// The picture the region is drawn into before its pixels are copied over.
+platform::CanvasSurface& RegionPicture() {
+  static platform::CanvasSurface picture;
+  return picture;
+}
+
+// The region redraw (see RedrawChanges); false, with nothing drawn, where
+// it cannot be drawn so.
+bool RedrawChangedRegion(std::int16_t reconnectMoves) {
+  DrawnPicture& pic = drawnPicture;
+  auto* surface = dynamic_cast<platform::CanvasSurface*>(DrawSurfaceOf(CanvasWindow::Main));
+  if (!pic.Valid || surface == nullptr || surface != pic.Surface || surface->Paints() != pic.Paints ||
+      surface->Recording())
+    return false;
+  pic.Valid = false;  // again once the region is drawn
+  WorkFiles.Main.ReloadIfReplaced();
+  workfiles::RecordStore& store = WorkFiles.Main;
+  if (!store.IsOpen() || &store != pic.Store || MainSession.StepRedrawMode >= 2 ||
+      Drawing.RedrawRefreshInterval != 0 || ShapePieces.Before || PartWindowCommand())
+    return false;
+  // The view the full redraw would take.
+  std::array<float, 4> view = MainSession.ViewExtents;
+  if (MainSession.Zoomed == 0) {
+    const double ratio = surface->PixelHeight() > 0 ? static_cast<double>(surface->PixelWidth()) / surface->PixelHeight() : 0;
+    const ViewWindow w = FitViewToSheet(Drawing.SheetX, Drawing.SheetY, ratio);
+    view = {w.X1, w.Y1, w.X2, w.Y2};
+  }
+  if (view != MainSession.ViewExtents || PassSettings(*surface) != pic.Settings) return false;
+  // The records drawn as the picture shows them are those the scan holds.
+  if (passScan.Store != &store || passScan.Changes != pic.Changes || passScan.Count != pic.Count) return false;
+  std::vector<std::pair<long, long>> spans;
+  if (!store.WritesSince(pic.Changes, spans, /*marks=*/true)) return false;
+  const std::int32_t count = MainRecordCount();
+  const std::int32_t before = pic.Count;
+  if (count != before) spans.emplace_back(std::min(before, count) + 1, std::max(before, count) + 1);
+  std::vector<std::int32_t> changed;
+  bool header = false;
+  for (const std::pair<long, long>& w : spans) {
+    if (w.first <= 1 && w.second > 1) header = true;
+    const long last = std::min<long>(w.second, static_cast<long>(std::max(count, before)) + 1);
+    for (long n = std::max(w.first, 2L); n < last; ++n) {
+      changed.push_back(static_cast<std::int32_t>(n));
+      if (changed.size() > 2 * kMostRecordsRedrawnInRegion) return false;
+    }
+  }
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  if (changed.size() > kMostRecordsRedrawnInRegion) return false;
+  // Their boxes as drawn, before the scan reads them again.
+  std::vector<std::array<float, 4>> oldBoxes;
+  for (const std::int32_t n : changed)
+    oldBoxes.push_back(n <= before ? passScan.Boxes[static_cast<std::size_t>(n - 1)] : std::array<float, 4>{});
+  const PassScan& scan = ScanMainRecords(count, reconnectMoves);
+  if (scan.NotOnTheirOwn != 0 || !scan.HeaderRead || scan.Records.empty() || scan.Records[0] == nullptr ||
+      static_cast<std::int32_t>(scan.Records.size()) < count)
+    return false;
+  if (header && !SameDrawingHeader(*scan.Records[0], pic.Header)) return false;
+
+  // The full redraw's start, but for the picture's clearing.
+  const LibraryOutlinePass libraryPass;
+  HideSnapMarkers(CanvasWindow::Main);
+  ResetSheetScanOf(scan);
+  View.DrawingShapeOutline = 0;
+  const SheetMap map = CurrentSheetMap();
+  const PixelBox canvas{0, 0, surface->PixelWidth() - 1, surface->PixelHeight() - 1};
+
+  // The region: the pixels drawn over since, and those of the changed
+  // records before and after.
+  std::vector<PixelBox> region;
+  for (const std::array<int, 4>& b : pic.DrawnOver) region.push_back({b[0], b[1], b[2], b[3]});
+  pic.DrawnOver.clear();
+  const auto boxPixels = [&](const std::array<float, 4>& box, PixelBox& out) {
+    return RecordPixels(*surface, map, box, out);
+  };
+  for (std::size_t k = 0; k < changed.size(); ++k) {
+    PixelBox b;
+    if (changed[k] <= before) {
+      if (!boxPixels(oldBoxes[k], b)) return false;
+      region.push_back(b);
+    }
+    if (changed[k] <= count) {
+      if (!boxPixels(scan.Boxes[static_cast<std::size_t>(changed[k] - 1)], b)) return false;
+      region.push_back(b);
+    }
+  }
+  platform::CanvasSurface& picture = RegionPicture();
+  picture.Resize(surface->PixelWidth(), surface->PixelHeight());
+  picture.CopyStateFrom(*surface);
+  // With the tool path shown, the lines into the changed records and into
+  // the record after each that moves the path point, before and after.
+  std::vector<PathMove> moves;
+  if (pic.PathShown) {
+    const auto isChanged = [&](std::int32_t n) { return std::binary_search(changed.begin(), changed.end(), n); };
+    const auto linesOf = [&](const std::vector<PathMove>& list, bool after) {
+      for (std::size_t k = 0; k < changed.size(); ++k) {
+        const std::int32_t c = changed[k];
+        const auto at = std::lower_bound(list.begin(), list.end(), c,
+                                         [](const PathMove& m, std::int32_t n) { return m.Record < n; });
+        const auto add = [&](std::vector<PathMove>::const_iterator m, const std::array<float, 4>& box) {
+          PixelBox b;
+          if (!boxPixels(box, b)) return;
+          const std::pair<float, float> from = PathPointBefore(list, m->Record);
+          LinePixels(*surface, from.first, from.second, b, region);
+        };
+        auto next = at;
+        if (at != list.end() && at->Record == c) {
+          add(at, after ? scan.Boxes[static_cast<std::size_t>(c - 1)] : oldBoxes[k]);
+          ++next;
+        }
+        if (next != list.end() && !isChanged(next->Record))
+          add(next, scan.Boxes[static_cast<std::size_t>(next->Record - 1)]);
+      }
+    };
+    linesOf(pic.Moves, false);
+    // Where the changed records leave the path point now: each drawn on
+    // its own into the region's picture, which is cleared after.
+    moves.reserve(pic.Moves.size() + changed.size());
+    std::size_t k = 0;
+    // The changed records before record `until`, each drawn in view.
+    const auto takeChangedBefore = [&](std::int32_t until) {
+      for (; k < changed.size() && changed[k] < until; ++k) {
+        const std::int32_t c = changed[k];
+        if (c > count) continue;
+        const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(c - 1)];
+        if (!IsToolBoxInView(box[0], box[1], box[2], box[3], map)) continue;
+        ThreadPathPoint point;
+        SetThreadPathPoint(&point);
+        DrawEntityInView(CanvasWindow::Main, c, *scan.Records[static_cast<std::size_t>(c - 1)], kDrawNormal);
+        SetThreadPathPoint(nullptr);
+        if (point.Moved) moves.push_back({c, point.X, point.Y});
+      }
+    };
+    SetThreadMainSurface(&picture);
+    for (const PathMove& m : pic.Moves) {
+      takeChangedBefore(m.Record);
+      if (m.Record <= count && !isChanged(m.Record)) moves.push_back(m);
+    }
+    takeChangedBefore(count + 1);
+    SetThreadMainSurface(nullptr);
+    linesOf(moves, true);
+  }
+  // Within the canvas, with the box around them all.
+  PixelBox around;
+  std::size_t kept = 0;
+  for (PixelBox b : region) {
+    b = {std::max(b.X1, canvas.X1), std::max(b.Y1, canvas.Y1), std::min(b.X2, canvas.X2), std::min(b.Y2, canvas.Y2)};
+    if (b.Empty()) continue;
+    region[kept++] = b;
+    around.Take(b);
+  }
+  region.resize(kept);
+  const auto inRegion = [&](const PixelBox& b) {
+    if (!b.Meets(around)) return false;
+    return std::any_of(region.begin(), region.end(), [&](const PixelBox& r) { return r.Meets(b); });
+  };
+
+  // Every record drawn over the region, in order: those whose pixels meet
+  // it, and with the path shown those whose line in meets it.
+  std::vector<std::int32_t> drawn;
+  if (!region.empty()) {
+    for (std::int32_t n = 2; n <= count; ++n) {
+      PixelBox b;
+      if (boxPixels(scan.Boxes[static_cast<std::size_t>(n - 1)], b) && inRegion(b)) drawn.push_back(n);
+    }
+    if (pic.PathShown) {
+      std::vector<PixelBox> line;
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        const std::int32_t n = moves[k].Record;
+        PixelBox b;
+        if (!boxPixels(scan.Boxes[static_cast<std::size_t>(n - 1)], b)) continue;
+        const float fx = k == 0 ? Machine.StartPositionX : moves[k - 1].X;
+        const float fy = k == 0 ? Machine.StartPositionY : moves[k - 1].Y;
+        PixelBox span;
+        if (!UserPixels(*surface, fx, fy, fx, fy, kLineMargin, span)) continue;
+        span.Take(b);
+        if (!span.Meets(around)) continue;
+        line.clear();
+        LinePixels(*surface, fx, fy, b, line);
+        if (std::any_of(line.begin(), line.end(), inRegion)) drawn.push_back(n);
+      }
+      std::sort(drawn.begin(), drawn.end());
+      drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    }
+  }
+
+  // Drawn as the full redraw draws them, into a picture of their own, and
+  // the region's pixels copied over.
+  picture.SetBackColor(surface->BackColor());
+  picture.Cls();
+  picture.SetScale(surface->ScaleLeft(), surface->ScaleTop(), surface->ScaleWidth(), surface->ScaleHeight());
+  SetThreadMainSurface(&picture);
+  DrawSheet(CanvasWindow::Main);
+  {
+    const KeptHitPass hits(CanvasWindow::Main);
+    for (const std::int32_t n : drawn) {
+      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+      if (!IsToolBoxInView(box[0], box[1], box[2], box[3], map)) continue;
+      if (pic.PathShown) {
+        const std::pair<float, float> from = PathPointBefore(moves, n);
+        MainSession.LastPathX = from.first;
+        MainSession.LastPathY = from.second;
+      }
+      DrawEntityInView(CanvasWindow::Main, n, *scan.Records[static_cast<std::size_t>(n - 1)], kDrawNormal);
+    }
+  }
+  SetThreadMainSurface(nullptr);
+  for (const PixelBox& b : region) surface->CopyPixels(picture, b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1);
+  if (pic.PathShown) {
+    const std::pair<float, float> last = PathPointBefore(moves, count + 1);
+    MainSession.LastPathX = last.first;
+    MainSession.LastPathY = last.second;
+    pic.Moves.swap(moves);
+  }
+  View.DrawingShapeOutline = 0;
+  RegionRecordsDrawn = static_cast<std::int32_t>(drawn.size());
+  pic.Changes = store.Changes();
+  pic.Count = count;
+  pic.Header = *scan.Records[0];
+  pic.Paints = surface->Paints();
+  pic.Valid = true;
+  return true;
+}
+
+}  // namespace
+
+std::int32_t RegionRecordsDrawn = -1;
+
+unsigned long KeptPicturePaints(CanvasWindow window) {
+  const DrawnPicture& pic = drawnPicture;
+  if (window != CanvasWindow::Main || !pic.Valid || DrawSurfaceOf(window) != pic.Surface) return 0;
+  return pic.Surface->Paints();
+}
+
+void NoteDrawnOverKeptPicture(const EntityRecord& record, std::int16_t drawMode, unsigned long paintsBefore) {
+  DrawnPicture& pic = drawnPicture;
+  if (!pic.Valid || paintsBefore != pic.Paints || DrawSurfaceOf(CanvasWindow::Main) != pic.Surface) return;
+  PixelBox b;
+  if ((drawMode != kDrawFocus && drawMode != kDrawErase) ||
+      !RecordPixels(*pic.Surface, CurrentSheetMap(), BoxOf(&record), b)) {
+    pic.Valid = false;
+    return;
+  }
+  pic.DrawnOver.push_back({b.X1, b.Y1, b.X2, b.Y2});
+  pic.Paints = pic.Surface->Paints();
+}
+
+void RedrawChanges(std::int16_t reconnectMoves) {
+  RegionRecordsDrawn = -1;
+  if (!RedrawChangedRegion(reconnectMoves)) RedrawDrawing(reconnectMoves);
 }
 
 bool RedrawLeavesRecordsAlone(std::int16_t reconnectMoves) {

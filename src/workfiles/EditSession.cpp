@@ -152,6 +152,13 @@ void SessionRedrawMarks(EditSession& s, std::int16_t reconnectMoves) {
     SessionRedraw(s, reconnectMoves);
   }
 }
+void SessionRedrawChanges(EditSession& s, std::int16_t reconnectMoves) {
+  if (s.Links.RedrawChanges) {
+    s.Links.RedrawChanges(reconnectMoves);
+  } else {
+    SessionRedraw(s, reconnectMoves);
+  }
+}
 void SessionDrawSheet(EditSession& s) {
   if (s.Links.DrawSheet) s.Links.DrawSheet();
 }

@@ -174,6 +174,10 @@ struct WindowLinks {
   // Redraw after a marking, which changed mark flags alone: the picture is
   // Redraw's, reached in less where the window can (Redraw when not set).
   std::function<void(std::int16_t reconnectMoves)> RedrawMarks;
+  // The canvas brought up to the records as they stand after a change of a
+  // few of them, with the pixels Redraw would leave, by drawing again only
+  // what the change touched where it can (none: Redraw).
+  std::function<void(std::int16_t reconnectMoves)> RedrawChanges;
   // True when Redraw(reconnectMoves) of the records as they stand would
   // only read them and draw: it writes no record, reads no other file and
   // waits for nothing the user does (none: not known, taken as false).
@@ -315,6 +319,8 @@ void DrawWindowEntityInView(CanvasWindow window, std::int32_t recordNumber, cons
                             std::int16_t drawMode);
 void SessionRedraw(EditSession& s, std::int16_t reconnectMoves);
 void SessionRedrawMarks(EditSession& s, std::int16_t reconnectMoves);
+// The window's RedrawChanges, or its Redraw where it has none.
+void SessionRedrawChanges(EditSession& s, std::int16_t reconnectMoves);
 void SessionDrawSheet(EditSession& s);
 void SessionDisableMenus(EditSession& s);
 void SessionUpdateMenus(EditSession& s, std::int16_t& refresh);

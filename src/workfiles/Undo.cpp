@@ -119,7 +119,7 @@ void ShowWrittenBack(EditSession& s) {
   ShowStacks(s);
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);
-  SessionRedraw(s, -1);
+  SessionRedrawChanges(s, -1);
   if (s.CarriesDrawing && UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
 }
 

@@ -1,6 +1,5 @@
 #include "RenderSession.h"
 
-#include <cstdio>
 
 #include "Session.h"
 #include "workfiles/EditSession.h"
@@ -161,23 +160,6 @@ core::ToolingBlock RoundTool(float diameter, std::int16_t station) {
   t.StationNumber = station;
   t.StationType = 10;
   return t;
-}
-
-std::string PixelDifference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width) {
-  if (got.size() != want.size()) return "pictures of " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + " pixels";
-  std::size_t differ = 0, first = 0;
-  for (std::size_t k = got.size(); k-- > 0;)
-    if (got[k] != want[k]) {
-      differ++;
-      first = k;
-    }
-  if (differ == 0) return {};
-  char text[160];
-  const int w = width > 0 ? width : 1;
-  std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%d, %d): %06X where %06X is due", differ,
-                static_cast<int>(first % static_cast<std::size_t>(w)), static_cast<int>(first / static_cast<std::size_t>(w)),
-                static_cast<unsigned>(got[first]), static_cast<unsigned>(want[first]));
-  return text;
 }
 
 std::string DifferenceFromFullRedraw(RenderSession& s, std::int16_t reconnectMoves) {

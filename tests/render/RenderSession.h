@@ -67,10 +67,7 @@ core::EntityRecord Reposition(float x, float y, float distance);
 // A round tool ("A") of the diameter on a punch station.
 core::ToolingBlock RoundTool(float diameter, std::int16_t station = 1);
 
-// How a picture of `width` pixels a row differs from the one wanted: empty
-// when they are alike pixel for pixel, else how many pixels differ and
-// where the first one lies, with its colour in each.
-std::string PixelDifference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width);
+using testsupport::PixelDifference;
 // The session's canvas as it stands against a full redraw of the drawing
 // as it stands, joining forced moves where `reconnectMoves` (the canvas is
 // left with the full redraw): empty when they are alike pixel for pixel.

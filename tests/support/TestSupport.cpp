@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -88,6 +89,23 @@ std::string PicturePath(const std::filesystem::path& folder, const std::string& 
   const char* kept = std::getenv("STROVANE_PICTURES");
   const std::filesystem::path where = kept != nullptr && *kept != '\0' ? std::filesystem::path(kept) : folder;
   return (where / name).string();
+}
+
+std::string PixelDifference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width) {
+  if (got.size() != want.size())
+    return "pictures of " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + " pixels";
+  std::size_t differ = 0, first = 0;
+  for (std::size_t k = got.size(); k-- > 0;)
+    if (got[k] != want[k]) {
+      differ++;
+      first = k;
+    }
+  if (differ == 0) return {};
+  const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 1;
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%zu, %zu): %06X where %06X is due", differ,
+                first % w, first / w, static_cast<unsigned>(got[first]), static_cast<unsigned>(want[first]));
+  return text;
 }
 
 }  // namespace testsupport

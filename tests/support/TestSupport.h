@@ -1,8 +1,10 @@
 #pragma once
 // Helpers shared by the tests of every subsystem.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -44,5 +46,11 @@ int LinkCountOf(const std::string& path);
 // names when it is set, where it stays after the run. Never the folder the
 // tests run in.
 std::string PicturePath(const std::filesystem::path& folder, const std::string& name);
+
+// How a picture of `width` pixels a row (its pixels as 0xRRGGBB, row by
+// row) differs from the one wanted: empty when they are alike pixel for
+// pixel, else how many pixels differ and where the first one lies, with
+// its colour in each.
+std::string PixelDifference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width);
 
 }  // namespace testsupport

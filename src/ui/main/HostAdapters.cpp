@@ -52,6 +52,7 @@ void AttachMainSessionBehaviour() {
   };
   links.Redraw = [](std::int16_t reconnectMoves) { RedrawDrawing(reconnectMoves); };
   links.RedrawMarks = [](std::int16_t reconnectMoves) { RedrawMarks(reconnectMoves); };
+  links.RedrawChanges = [](std::int16_t reconnectMoves) { RedrawChanges(reconnectMoves); };
   links.RedrawOnlyReads = [](std::int16_t reconnectMoves) { return RedrawLeavesRecordsAlone(reconnectMoves); };
   links.DrawSheet = [] { DrawSheet(CanvasWindow::Main); };
   links.DisableMenus = [] { DisableCommandMenus(); };

@@ -6,22 +6,30 @@
 // so that records lie partly off the canvas. Where the last redraw drew
 // its records on threads and the tool path is hidden, the marking
 // recolours what that redraw drew instead of drawing the records again:
-// each row says whether it does.
+// each row says whether it does. Markings mixed with Oks, undos and redos,
+// which draw only the region they changed over the picture, leave the
+// pixels of a full redraw after each step too.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CamFixture.h"
+#include "Session.h"
+#include "TestSupport.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "input/InputLinks.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/Testing.h"
@@ -31,6 +39,7 @@
 #include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using camtest::CamFixture;
@@ -146,7 +155,8 @@ class MarkingPixels : public CamFixture {
     core::EntityRecord header = Record(1);
     header.Params[1] = 300;
     header.Params[2] = 140;
-    Put(1, header);
+    // As a change's checkpoint writes it (as a drawing loaded has it).
+    Put(1, workfiles::CheckpointHeader(MainSession, header));
     std::int32_t marked = 0;
     for (int i = 0; i < kParts; ++i) {
       core::EntityRecord r = Part(i);
@@ -174,22 +184,7 @@ class MarkingPixels : public CamFixture {
   static std::string AgainstAFullRedraw() {
     const std::vector<std::uint32_t> shown = Canvas();
     RedrawDrawing(0);
-    const std::vector<std::uint32_t> full = Canvas();
-    if (shown.size() != full.size()) return "the pictures differ in size";
-    std::size_t differ = 0, first = 0;
-    for (std::size_t k = shown.size(); k-- > 0;)
-      if (shown[k] != full[k]) {
-        ++differ;
-        first = k;
-      }
-    if (differ == 0) return "";
-    const int w = CamCanvas().Surface().PixelWidth();
-    char text[160];
-    std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%d, %d): %06X where %06X is due", differ,
-                  static_cast<int>(first % static_cast<std::size_t>(w)),
-                  static_cast<int>(first / static_cast<std::size_t>(w)), static_cast<unsigned>(shown[first]),
-                  static_cast<unsigned>(full[first]));
-    return text;
+    return testsupport::PixelDifference(shown, Canvas(), CamCanvas().Surface().PixelWidth());
   }
 
   // Some pixels of the canvas are the marked colour, and some the tooling
@@ -261,6 +256,87 @@ TEST_F(MarkingPixels, ThePicturesComparedShowTheDrawingMarkedInPart) {
   EXPECT_GT(PixelsOf(Colours.MarkedEntityColour), 2000u);
   EXPECT_GT(PixelsOf(Colours.PunchToolingColour), 2000u);
   EXPECT_GT(PixelsOf(Colours.GeometryColour), 500u);
+}
+
+// A circle of the circle dialog, tooled, at (x, y), through its Ok.
+void CircleOk(const char* x, const char* y) {
+  const core::ToolingBlock tool = testsupport::ToolBlock("A", 4);
+  InputLinks.ShowShapeTooling = [tool](EditSession&, const std::string&) {
+    Command.CurrentEntity.Tool = tool;
+    return true;
+  };
+  ShapeItemClick(1);
+  platform::Form& form = CircleDialog().Form();
+  ASSERT_TRUE(form.Visible());
+  form.Get<platform::TextBox>("InptBox", 1)->SetText(x);
+  form.Get<platform::TextBox>("InptBox", 2)->SetText(y);
+  form.Get<platform::TextBox>("InptBox", 3)->SetText("9");
+  form.Get<platform::CommandButton>("ToolingBttn")->Press();
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  ASSERT_FALSE(form.Loaded());
+}
+
+// How a step brings the canvas up to the records.
+enum class Drawn { Region, Recolour, Whole };
+
+struct MixedStep {
+  const char* name;
+  std::function<void()> run;
+  Drawn drawn;  // with the tool path hidden; shown, a recolour draws whole
+};
+
+// Each marking right after a full redraw recolours it, each marking after an
+// Ok, undo or redo (which wrote records since the last full redraw) draws
+// whole, and each Ok, undo and redo draws its region over the picture the
+// step before left, recoloured or drawn whole.
+const MixedStep kMixedSteps[] = {
+    {"Ctrl+A", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }, Drawn::Recolour},
+    {"a circle's Ok after it", [] { CircleOk("150.3", "70.6"); }, Drawn::Region},
+    {"Unmark All after the Ok", [] { ASSERT_TRUE(CamMenu("UnmarkItem", 1)->Choose()); }, Drawn::Whole},
+    {"a marking by window after it", [] { MarkByWindow(true); }, Drawn::Recolour},
+    {"Ctrl+U after the marking", [] { platform::PressKey(Cam(), 'U', platform::CtrlMask); }, Drawn::Region},
+    {"Ctrl+A after the undo", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }, Drawn::Whole},
+    {"Unmark All after it", [] { ASSERT_TRUE(CamMenu("UnmarkItem", 1)->Choose()); }, Drawn::Recolour},
+    {"Ctrl+R after the unmarking", [] { platform::PressKey(Cam(), 'R', platform::CtrlMask); }, Drawn::Region},
+    {"a marking by window after the redo", [] { MarkByWindow(true); }, Drawn::Whole},
+    {"another circle's Ok after it", [] { CircleOk("60.8", "50.2"); }, Drawn::Region},
+    {"Ctrl+U after the Ok", [] { platform::PressKey(Cam(), 'U', platform::CtrlMask); }, Drawn::Region},
+    {"Ctrl+U after the undo", [] { platform::PressKey(Cam(), 'U', platform::CtrlMask); }, Drawn::Region},
+    {"a circle's Ok elsewhere after the undos", [] { CircleOk("220.4", "101.9"); }, Drawn::Region},
+    // As many records as the marking's full redraw drew, one of them not
+    // the one it drew.
+    {"Ctrl+A after the Ok", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }, Drawn::Whole},
+};
+
+TEST_F(MarkingPixels, OkUndoRedoAndMarkingsOneAfterAnotherEachLeaveThePixelsOfAFullRedraw) {
+  const std::size_t steps = sizeof kMixedSteps / sizeof kMixedSteps[0];
+  for (const Options& o : {kOptions[0], kOptions[1], kOptions[3]}) {
+    SCOPED_TRACE(o.name);
+    // Each step after those before it, from the drawing drawn anew: the
+    // comparison's full redraw would leave the next step another picture
+    // to start from.
+    for (std::size_t last = 0; last < steps; ++last) {
+      SCOPED_TRACE(kMixedSteps[last].name);
+      ASSERT_NO_FATAL_FAILURE(Drawing(o));
+      ClearUndoSet(MainSession);
+      ClearRedoSet(MainSession);
+      for (std::size_t k = 0; k < last; ++k) ASSERT_NO_FATAL_FAILURE(kMixedSteps[k].run());
+      const MixedStep& step = kMixedSteps[last];
+      const std::vector<std::uint32_t> was = Canvas();
+      RedrawRecoloured = false;
+      RegionRecordsDrawn = -2;
+      ASSERT_NO_FATAL_FAILURE(step.run());
+      EXPECT_EQ(MainSession.CommandCode, 0);
+      EXPECT_TRUE(Canvas() != was);
+      const Drawn drawn = step.drawn == Drawn::Recolour && o.path ? Drawn::Whole : step.drawn;
+      if (drawn == Drawn::Region) {
+        EXPECT_GE(RegionRecordsDrawn, 1) << "drawn whole";
+      } else {
+        EXPECT_EQ(RedrawRecoloured, drawn == Drawn::Recolour);
+      }
+      EXPECT_EQ(AgainstAFullRedraw(), "");
+    }
+  }
 }
 
 }  // namespace
