@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -61,31 +62,49 @@ CanvasMouse TranslateMouse(const QMouseEvent& event, const CanvasSurface& surfac
 
 }  // namespace detail
 
+// Where an overlay lies over the picture, in pixels: its line's two ends,
+// or its rectangle.
+struct OverlayPlace {
+  QPointF a, b;
+  QRectF rect;
+};
+
+// The place of overlay `o` over picture `s`; false when it paints nothing
+// (hidden, transparent, not finite or far beyond the picture).
+static bool PlaceOverlay(const CanvasSurface& s, const CanvasOverlay& o, OverlayPlace& at) {
+  if (!o.visible || o.borderStyle == kStyleTransparent) return false;
+  if (o.kind == kOverlayLine) {
+    at.a = QPointF(s.ToPixelX(o.x1), s.ToPixelY(o.y1));
+    at.b = QPointF(s.ToPixelX(o.x2), s.ToPixelY(o.y2));
+    return std::isfinite(at.a.x() + at.a.y() + at.b.x() + at.b.y()) &&
+           std::max({std::fabs(at.a.x()), std::fabs(at.a.y()), std::fabs(at.b.x()), std::fabs(at.b.y())}) < 1e6;
+  }
+  const double l = s.ToPixelX(o.left), t = s.ToPixelY(o.top);
+  const double w = std::fabs(o.width * s.PixelWidth() / s.ScaleWidth());
+  const double h = std::fabs(o.height * s.PixelHeight() / s.ScaleHeight());
+  if (!std::isfinite(l + t + w + h) || std::max({std::fabs(l), std::fabs(t), w, h}) > 1e6) return false;
+  // A user scale with X growing leftwards puts `left` on the right.
+  at.rect = QRectF(s.ScaleWidth() < 0 ? l - w : l, t, w, h);
+  return true;
+}
+
 // Paints the overlays over a device showing the picture at (0, 0).
 static void PaintOverlays(QPainter& p, const CanvasSurface& s,
                           const std::vector<CanvasOverlay>& overlays) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(Qt::NoBrush);
   for (const CanvasOverlay& o : overlays) {
-    if (!o.visible || o.borderStyle == kStyleTransparent) continue;
+    OverlayPlace at;
+    if (!PlaceOverlay(s, o, at)) continue;
     QPen pen(detail::ToQColor(o.borderColour));
     pen.setWidth(o.borderWidth <= 1 ? 0 : o.borderWidth);
     pen.setStyle(PenStyleFor(o.borderStyle));
     p.setPen(pen);
     if (o.kind == kOverlayLine) {
-      const QPointF a(s.ToPixelX(o.x1), s.ToPixelY(o.y1)), b(s.ToPixelX(o.x2), s.ToPixelY(o.y2));
-      if (std::isfinite(a.x() + a.y() + b.x() + b.y()) &&
-          std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(b.x()), std::fabs(b.y())}) < 1e6)
-        p.drawLine(a, b);
+      p.drawLine(at.a, at.b);
       continue;
     }
-    const double l = s.ToPixelX(o.left), t = s.ToPixelY(o.top);
-    const double w = std::fabs(o.width * s.PixelWidth() / s.ScaleWidth());
-    const double h = std::fabs(o.height * s.PixelHeight() / s.ScaleHeight());
-    if (!std::isfinite(l + t + w + h) || std::max({std::fabs(l), std::fabs(t), w, h}) > 1e6)
-      continue;
-    // A user scale with X growing leftwards puts `left` on the right.
-    const QRectF rect(s.ScaleWidth() < 0 ? l - w : l, t, w, h);
+    const QRectF& rect = at.rect;
     switch (o.kind) {
       case kOverlayOval: p.drawEllipse(rect); break;
       case kOverlayCircle: {
@@ -141,11 +160,46 @@ struct Canvas::Impl {
   }
   std::vector<CanvasOverlay> overlays;
   int pointer = PointerDefault;
-  // A repaint of the widget is asked for and has not come yet: the many
-  // primitives of one redraw ask for it once.
+  // A repaint of the whole widget is asked for and has not come yet: the
+  // many primitives of one redraw ask for it once.
   bool updatePending = false;
+  // What the paints of the widget painted since the last ask
+  // (detail::TakeCanvasPainted).
+  QRegion painted;
+
+  // The widget repainted where `area` (pixels) lies, once shown.
+  void Update(const QRect& area) {
+    if (!widget || !widget->isVisible() || updatePending) return;
+    const QRect shown = area.intersected(widget->rect());
+    if (shown.isEmpty()) return;
+    if (shown == widget->rect()) {
+      updatePending = true;
+      widget->update();
+      return;
+    }
+    widget->update(shown);
+  }
+  // The pixels overlay `o` paints over the picture (none while hidden).
+  QRect OverlayArea(const CanvasOverlay& o) const;
+  // After overlay `id` changed from `before`: the widget repainted where
+  // it was and where it is, when it looks otherwise.
+  void OverlayChanged(const CanvasOverlay& before, const CanvasOverlay& after) {
+    const QRect was = OverlayArea(before), is = OverlayArea(after);
+    if (was.isEmpty() && is.isEmpty()) return;
+    Update(was);
+    Update(is);
+  }
   CanvasOverlay none;  // returned for an unknown id
 };
+
+QRect Canvas::Impl::OverlayArea(const CanvasOverlay& o) const {
+  OverlayPlace at;
+  if (!PlaceOverlay(surface, o, at)) return QRect();
+  const QRectF bounds = o.kind == kOverlayLine ? QRectF(at.a, at.b).normalized() : at.rect;
+  // The pen's width each way, and a pixel for the rounding.
+  const int pen = std::max(o.borderWidth, 1) + 1;
+  return bounds.toAlignedRect().adjusted(-pen, -pen, pen + 1, pen + 1);
+}
 
 namespace detail {
 
@@ -155,11 +209,13 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   owner_.Internals().updatePending = false;
   QPainter p(this);
   const CanvasSurface& s = owner_.Surface();
-  const QRect area = e->rect();
-  p.drawImage(area.topLeft(), detail::SurfaceImage(s), area);
+  const QImage& image = detail::SurfaceImage(s);
+  // Only the rectangles asked for: a change of a few records repaints
+  // their pixels, not the whole picture.
+  for (const QRect& area : e->region()) p.drawImage(area.topLeft(), image, area);
+  owner_.Internals().painted += e->region();
   // Any area beyond the picture (while a resize is pending) in its
   // background colour.
-  const QImage& image = detail::SurfaceImage(s);
   if (width() > image.width())
     p.fillRect(image.width(), 0, width() - image.width(), height(), detail::ToQColor(s.BackColor()));
   if (height() > image.height())
@@ -214,10 +270,8 @@ Canvas::Canvas(Container& parent, const std::string& name, int index)
   // Mouse points go out in the picture's user scale, from the widget's own
   // handlers; keys and focus take the way of every control.
   detail::AttachWidget(*this, w, {.mouseEvents = false});
-  impl_->surface.Changed = [w, impl = impl_.get()] {
-    if (impl->updatePending || !w->isVisible()) return;
-    impl->updatePending = true;
-    w->update();
+  impl_->surface.Changed = [impl = impl_.get()](int x, int y, int width, int height) {
+    impl->Update(QRect(x, y, width, height));
   };
   impl_->surface.Resize(std::max(1, w->width()), std::max(1, w->height()));
 }
@@ -264,7 +318,7 @@ void Canvas::SetMousePointer(int pointer) {
 
 int Canvas::AddOverlay(const CanvasOverlay& overlay) {
   impl_->overlays.push_back(overlay);
-  if (impl_->widget) impl_->widget->update();
+  impl_->OverlayChanged(CanvasOverlay{}, overlay);
   return static_cast<int>(impl_->overlays.size()) - 1;
 }
 
@@ -283,28 +337,35 @@ int Canvas::FindOverlay(const std::string& name) const {
 
 void Canvas::SetOverlay(int id, const CanvasOverlay& overlay) {
   if (id < 0 || id >= OverlayCount()) return;
-  impl_->overlays[static_cast<size_t>(id)] = overlay;
-  if (impl_->widget) impl_->widget->update();
+  CanvasOverlay& o = impl_->overlays[static_cast<size_t>(id)];
+  const CanvasOverlay before = o;
+  o = overlay;
+  impl_->OverlayChanged(before, o);
 }
 
 void Canvas::ShowOverlay(int id, bool visible) {
   if (id < 0 || id >= OverlayCount()) return;
-  impl_->overlays[static_cast<size_t>(id)].visible = visible;
-  if (impl_->widget) impl_->widget->update();
+  CanvasOverlay& o = impl_->overlays[static_cast<size_t>(id)];
+  if (o.visible == visible) return;
+  const CanvasOverlay before = o;
+  o.visible = visible;
+  impl_->OverlayChanged(before, o);
 }
 
 void Canvas::MoveLineOverlay(int id, double x1, double y1, double x2, double y2) {
   if (id < 0 || id >= OverlayCount()) return;
   CanvasOverlay& o = impl_->overlays[static_cast<size_t>(id)];
+  const CanvasOverlay before = o;
   o.x1 = x1; o.y1 = y1; o.x2 = x2; o.y2 = y2;
-  if (impl_->widget) impl_->widget->update();
+  impl_->OverlayChanged(before, o);
 }
 
 void Canvas::MoveShapeOverlay(int id, double left, double top, double width, double height) {
   if (id < 0 || id >= OverlayCount()) return;
   CanvasOverlay& o = impl_->overlays[static_cast<size_t>(id)];
+  const CanvasOverlay before = o;
   o.left = left; o.top = top; o.width = width; o.height = height;
-  if (impl_->widget) impl_->widget->update();
+  impl_->OverlayChanged(before, o);
 }
 
 bool Canvas::SaveView(const std::string& path) const {
@@ -341,6 +402,11 @@ void Canvas::Simulate(MouseAction action, int button, int shift, double x, doubl
 
 namespace detail {
 QWidget* CanvasQWidget(const Canvas& canvas) { return canvas.Internals().widget.data(); }
+QRegion TakeCanvasPainted(const Canvas& canvas) {
+  QRegion painted;
+  painted.swap(canvas.Internals().painted);
+  return painted;
+}
 }  // namespace detail
 
 }  // namespace platform

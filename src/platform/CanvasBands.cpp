@@ -413,7 +413,7 @@ void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& d
   uchar* base = image.bits();  // detached here, on the owning thread
   const qsizetype stride = image.bytesPerLine();
   RunOnDrawingThreads(first.bandCount, [&](int band) { detail::PaintBand(ops, band, base, stride); });
-  if (target.Changed) target.Changed();
+  if (target.Changed) target.Changed(0, 0, image.width(), image.height());
 }
 
 int DrawingThreads() {

@@ -150,10 +150,12 @@ class ImageDevice : public detail::CanvasDevice {
       rows.fill(rgb);
     });
   }
-  void Changed() override {
+  void Changed() override { ChangedIn(image.rect()); }
+  // A change of the pixels of `area` alone.
+  void ChangedIn(const QRect& area) {
     ++paints;
     placed = {};
-    if (owner && owner->Changed) owner->Changed();
+    if (owner && owner->Changed) owner->Changed(area.x(), area.y(), area.width(), area.height());
   }
 
   void EndPainting() {
@@ -331,7 +333,7 @@ void CanvasSurface::CopyPixels(const CanvasSurface& source, int x, int y, int wi
   for (int row = area.top(); row <= area.bottom(); ++row)
     std::memcpy(d.image.scanLine(row) + static_cast<qsizetype>(area.left()) * 4,
                 from.constScanLine(row) + static_cast<qsizetype>(area.left()) * 4, static_cast<std::size_t>(bytes));
-  d.Changed();
+  d.ChangedIn(area);
 }
 
 long CanvasSurface::PixelColour(int px, int py) const {

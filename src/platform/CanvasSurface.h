@@ -75,8 +75,10 @@ class CanvasSurface : public CanvasDrawing {
   // part within both pictures).
   void CopyPixels(const CanvasSurface& source, int x, int y, int width, int height);
 
-  // Called after every change of the picture (the Canvas control repaints).
-  std::function<void()> Changed;
+  // Called after every change of the picture with the rectangle of pixels
+  // it may have changed, (x, y) its top-left pixel: the whole picture where
+  // the change tells no smaller one (the Canvas control repaints it).
+  std::function<void(int x, int y, int width, int height)> Changed;
 };
 
 }  // namespace platform

@@ -89,7 +89,7 @@ TEST_P(DeferredPainting, LeavesThePixelsOfDrawingStraightOn) {
     order.push_back(&parts[static_cast<std::size_t>(part)]);
   }
   int changed = 0;
-  banded.Changed = [&changed] { ++changed; };
+  banded.Changed = [&changed](int, int, int, int) { ++changed; };
   platform::RunOnDrawingThreads(3, [&](int part) { DrawScene(parts[static_cast<std::size_t>(part)], part); });
   EXPECT_EQ(changed, 0) << "a deferred drawing leaves the picture alone";
   EXPECT_NE(banded.Pixels(), straight.Pixels());

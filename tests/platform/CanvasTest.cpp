@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,57 @@ TEST(Canvas, WidgetEventsReachTheHandlersInUserScale) {
   EXPECT_EQ(seen[0].button, 2);
   EXPECT_EQ(seen[0].shift, 2);
   EXPECT_DOUBLE_EQ(seen[0].x, 7);
+}
+
+// The widget repaints on the screen only what changed: the rectangle of
+// pixels copied into the picture, an overlay's place before and after it
+// moved or was shown, nothing for an overlay hidden again; a primitive
+// drawn, which tells no rectangle, repaints the whole widget.
+TEST(Canvas, TheWidgetRepaintsOnlyWhatChanged) {
+  CanvasForm f(400, 300);
+  Canvas* canvas = f.canvas;
+  platform::CanvasSurface& surface = canvas->Surface();
+  surface.SetScale(0, 0, 400, 300);  // a unit a pixel
+  CanvasOverlay box;
+  box.kind = platform::kOverlayRectangle;
+  box.left = 50;
+  box.top = 60;
+  box.width = 20;
+  box.height = 10;
+  box.borderColour = kYellow;
+  box.visible = true;
+  const int id = canvas->AddOverlay(box);
+  f.form.Show();
+  QApplication::processEvents();
+  platform::detail::TakeCanvasPainted(*canvas);
+  platform::CanvasSurface other(400, 300);
+  other.SetBackColor(kBlack);
+  other.Cls();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    QRegion within;    // what the repaint may cover
+    QRegion covering;  // what it must cover
+  } cases[] = {
+      {"a rectangle of pixels copied", [&] { surface.CopyPixels(other, 120, 80, 30, 15); }, QRegion(120, 80, 30, 15),
+       QRegion(120, 80, 30, 15)},
+      {"the box moved", [&] { canvas->MoveShapeOverlay(id, 200, 150, 20, 10); },
+       QRegion(45, 55, 30, 20).united(QRegion(195, 145, 30, 20)),
+       QRegion(50, 60, 21, 11).united(QRegion(200, 150, 21, 11))},
+      {"the box hidden", [&] { canvas->ShowOverlay(id, false); }, QRegion(195, 145, 30, 20), QRegion(200, 150, 21, 11)},
+      {"the box hidden again", [&] { canvas->ShowOverlay(id, false); }, QRegion(), QRegion()},
+      {"a line drawn", [&] { surface.Line(10, 10, 20, 20, kBlack); }, QRegion(0, 0, 400, 300), QRegion(0, 0, 400, 300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    QApplication::processEvents();
+    const QRegion painted = platform::detail::TakeCanvasPainted(*canvas);
+    EXPECT_TRUE(c.within.united(painted) == c.within) << "beyond what changed";
+    EXPECT_TRUE(painted.united(c.covering) == painted) << "short of what changed";
+  }
+  // The screen shows the picture's pixels where they changed.
+  EXPECT_EQ(platform::detail::CanvasQWidget(*canvas)->grab().toImage().pixel(130, 90) & 0xFFFFFFu, 0u);
 }
 
 TEST(Canvas, PointerAndSizeFollowTheProgram) {

@@ -3,6 +3,7 @@
 // the translation of Qt's mouse events into the canvas's terms.
 
 #include <QMouseEvent>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/Canvas.h"
@@ -21,5 +22,7 @@ CanvasMouse TranslateMouse(const QMouseEvent& event, const CanvasSurface& surfac
 
 // The canvas's widget.
 QWidget* CanvasQWidget(const Canvas& canvas);
+// What the widget's paints painted of it since the last call.
+QRegion TakeCanvasPainted(const Canvas& canvas);
 
 }  // namespace platform::detail
