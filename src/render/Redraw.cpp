@@ -923,6 +923,19 @@ bool recolourMarks = false;
 // no region be drawn over it), the store's changes it shows, the view and
 // scale, the settings it was drawn under, the header, and where each
 // record that moved the tool-path point left it when the path is shown.
+// A line profile's drawing as a band along a diagonal of its box with
+// tooling, for a region narrower than the box: the box, which diagonal
+// (rising: from its low corner to its high one), how far from that
+// diagonal its line and hits reach, and the middle its arrow is drawn at
+// with the arrow's size, in the part's units.
+struct LineBand {
+  std::int32_t Record = 0;
+  std::array<float, 4> Box{};
+  bool Rising = true;
+  double Reach = 0;
+  double MidX = 0, MidY = 0, Arrow = 0;
+};
+
 struct DrawnPicture {
   bool Valid = false;
   const platform::CanvasSurface* Surface = nullptr;
@@ -936,6 +949,9 @@ struct DrawnPicture {
   std::vector<PathMove> Moves;  // ascending by record
   // Pixels drawn over since by records drawn in the focus colour or erased.
   std::vector<std::array<int, 4>> DrawnOver;
+  // The bands of the line profiles the last region redraw drew changed, as
+  // the picture shows them (ascending by record).
+  std::vector<LineBand> Bands;
 };
 DrawnPicture drawnPicture;
 
@@ -1101,6 +1117,7 @@ void NoteDrawnPicture(platform::CanvasDrawing* drawing, const PassScan& scan, bo
     pic.Moves.clear();
   }
   pic.DrawnOver.clear();
+  pic.Bands.clear();
   pic.Paints = surface->Paints();
   pic.Valid = true;
 }
@@ -1280,6 +1297,76 @@ void LinePixels(const platform::CanvasDrawing& surface, double fromX, double fro
   }
 }
 
+// The band of a line profile drawn as a line with its hits along it (no
+// leads, no library shape), whose box with tooling is `box`: its line and
+// hits (but marks of a few pixels) lie within the distance of its line
+// that its box widens the line's own box by, each way at most (ex, ey),
+// and its line within that of the box's diagonal; its arrow lies within
+// its size of the line's middle. False for any other record.
+bool LineBandOf(std::int32_t n, const EntityRecord& r, const std::array<float, 4>& box, LineBand& band) {
+  if (r.Type != TypeLineProfile || r.LeadIn.Kind != 0 || r.LeadOut.Kind != 0 || r.Tool.Letter == "U") return false;
+  const double x1 = r.Points[1].X, y1 = r.Points[1].Y, x3 = r.Points[3].X, y3 = r.Points[3].Y;
+  if (std::min(x1, x3) < box[0] || std::max(x1, x3) > box[2] || std::min(y1, y3) < box[1] ||
+      std::max(y1, y3) > box[3])
+    return false;
+  const double ex = std::max(std::min(x1, x3) - box[0], box[2] - std::max(x1, x3));
+  const double ey = std::max(std::min(y1, y3) - box[1], box[3] - std::max(y1, y3));
+  band = {n, box, (x3 - x1) * (y3 - y1) >= 0, 2 * std::hypot(ex, ey), r.Points[2].X, r.Points[2].Y,
+          LineArrowSize(r.Params[1])};
+  return std::isfinite(band.Reach + band.MidX + band.MidY + band.Arrow);
+}
+
+// The pixels of a line profile's band on the canvas (within the pixels of
+// its box), widened by the record margin, as rectangles along its
+// diagonal; false when they cannot be told.
+bool BandPixels(const platform::CanvasDrawing& surface, const SheetMap& map, const LineBand& band,
+                std::vector<PixelBox>& out) {
+  PixelBox whole;
+  if (!RecordPixels(surface, map, band.Box, whole)) return false;
+  const float lowY = band.Rising ? band.Box[1] : band.Box[3], highY = band.Rising ? band.Box[3] : band.Box[1];
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  map.PartToCanvas(band.Box[0], lowY, ax, ay);
+  map.PartToCanvas(band.Box[2], highY, bx, by);
+  const double px = surface.ToPixelX(ax), py = surface.ToPixelY(ay);
+  const double qx = surface.ToPixelX(bx), qy = surface.ToPixelY(by);
+  const double perUnit = std::max(std::fabs(surface.PixelWidth() / surface.ScaleWidth()),
+                                  std::fabs(surface.PixelHeight() / surface.ScaleHeight()));
+  const double reach = band.Reach * perUnit + kRecordMargin + 1;
+  if (!std::isfinite(px + py + qx + qy + reach)) return false;
+  const double length = std::hypot(qx - px, qy - py);
+  const int pieces = static_cast<int>(std::clamp(length / std::max(2 * reach, 24.0), 1.0, 256.0));
+  const int r = static_cast<int>(std::ceil(std::min(reach, 1e6)));
+  const std::size_t first = out.size();
+  double area = 0;
+  for (int k = 0; k < pieces; ++k) {
+    const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
+    const double x0 = px + t0 * (qx - px), y0 = py + t0 * (qy - py);
+    const double xe = px + t1 * (qx - px), ye = py + t1 * (qy - py);
+    PixelBox piece{ToPixel(std::min(x0, xe)) - r, ToPixel(std::min(y0, ye)) - r, ToPixel(std::max(x0, xe)) + r,
+                   ToPixel(std::max(y0, ye)) + r};
+    piece = {std::max(piece.X1, whole.X1), std::max(piece.Y1, whole.Y1), std::min(piece.X2, whole.X2),
+             std::min(piece.Y2, whole.Y2)};
+    if (piece.Empty()) continue;
+    area += (piece.X2 - piece.X1 + 1.0) * (piece.Y2 - piece.Y1 + 1.0);
+    out.push_back(piece);
+  }
+  // The arrow about the middle.
+  double mx = 0, my = 0;
+  map.PartToCanvas(band.MidX, band.MidY, mx, my);
+  const double cx = surface.ToPixelX(mx), cy = surface.ToPixelY(my);
+  const double ar = band.Arrow * perUnit + kRecordMargin + 1;
+  if (!std::isfinite(cx + cy + ar)) return false;
+  const PixelBox arrow{ToPixel(cx - ar), ToPixel(cy - ar), ToPixel(cx + ar) + 1, ToPixel(cy + ar) + 1};
+  area += (arrow.X2 - arrow.X1 + 1.0) * (arrow.Y2 - arrow.Y1 + 1.0);
+  out.push_back(arrow);
+  // A band no smaller than its box is the box.
+  if (area >= (whole.X2 - whole.X1 + 1.0) * (whole.Y2 - whole.Y1 + 1.0)) {
+    out.resize(first);
+    out.push_back(whole);
+  }
+  return true;
+}
+
 // The tool-path point a record starts from: where the last record before
 // it that moved it left it, else the machine's start position.
 std::pair<float, float> PathPointBefore(const std::vector<PathMove>& moves, std::int32_t n) {
@@ -1363,15 +1450,36 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   const auto boxPixels = [&](const std::array<float, 4>& box, PixelBox& out) {
     return RecordPixels(*surface, map, box, out);
   };
+  // A line profile's pixels as its band: before, where the last region
+  // redraw drew it as it was (its band kept with the picture), and after.
+  std::vector<LineBand> bands;
+  const auto bandBefore = [&](std::int32_t n, const std::array<float, 4>& box) -> const LineBand* {
+    const auto at = std::lower_bound(pic.Bands.begin(), pic.Bands.end(), n,
+                                     [](const LineBand& b, std::int32_t k) { return b.Record < k; });
+    return at != pic.Bands.end() && at->Record == n && at->Box == box ? &*at : nullptr;
+  };
   for (std::size_t k = 0; k < changed.size(); ++k) {
+    const std::int32_t n = changed[k];
     PixelBox b;
-    if (changed[k] <= before) {
-      if (!boxPixels(oldBoxes[k], b)) return false;
-      region.push_back(b);
+    if (n <= before) {
+      const LineBand* band = bandBefore(n, oldBoxes[k]);
+      if (band != nullptr) {
+        if (!BandPixels(*surface, map, *band, region)) return false;
+      } else {
+        if (!boxPixels(oldBoxes[k], b)) return false;
+        region.push_back(b);
+      }
     }
-    if (changed[k] <= count) {
-      if (!boxPixels(scan.Boxes[static_cast<std::size_t>(changed[k] - 1)], b)) return false;
-      region.push_back(b);
+    if (n <= count) {
+      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+      LineBand band;
+      if (LineBandOf(n, *scan.Records[static_cast<std::size_t>(n - 1)], box, band)) {
+        if (!BandPixels(*surface, map, band, region)) return false;
+        bands.push_back(band);
+      } else {
+        if (!boxPixels(box, b)) return false;
+        region.push_back(b);
+      }
     }
   }
   platform::CanvasSurface& picture = RegionPicture();
@@ -1504,6 +1612,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   }
   View.DrawingShapeOutline = 0;
   RegionRecordsDrawn = static_cast<std::int32_t>(drawn.size());
+  pic.Bands.swap(bands);
   pic.Changes = store.Changes();
   pic.Count = count;
   pic.Header = *scan.Records[0];

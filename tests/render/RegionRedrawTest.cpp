@@ -243,6 +243,63 @@ TEST(RegionRedraw, ARecordDrawnInFocusThenChangedLeavesThePixelsOfTheFullRedraw)
   }
 }
 
+// A long line across the drawing added, undone and redone: with the tool
+// path hidden its region is a band along it (and, after the region redraw
+// that drew it, as it was), not its box, which would hold most of the
+// drawing; the pixels are the full redraw's, nibbled or not, rising or
+// falling, with its hits offset to one side, and with the path shown.
+TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw) {
+  struct Line {
+    const char* name;
+    float x1, y1, x2, y2;
+    bool tooled;
+    std::int16_t side;
+  } lines[] = {
+      {"a nibbled line falling across the drawing", 20, 520, 980, 30, true, 0},
+      {"a nibbled line rising, its hits to one side", 30, 25, 975, 510, true, 1},
+      {"an untooled line rising", 40, 30, 960, 500, false, 0},
+  };
+  for (const bool path : {false, true})
+    for (const Line& l : lines) {
+      SCOPED_TRACE(std::string(path ? "path shown, " : "path hidden, ") + l.name);
+      EntityRecord line = LineProfile(l.x1, l.y1, l.x2, l.y2, l.side);
+      if (l.tooled) {
+        // A tool wider than the margins around a record's pixels.
+        line.Tool = Tool("A", 9, 0, 1);
+        line.Params[2] = 4;
+        core::UpdateEntity(line);
+      }
+      // Each step after those before it, on the drawing drawn anew: the
+      // full redraw the comparison draws would leave the next step no
+      // band kept.
+      const char* stepNames[] = {"the line added", "its undo", "its redo"};
+      for (int last = 0; last < 3; ++last) {
+        SCOPED_TRACE(stepNames[last]);
+        RenderSession s{1000, 550};
+        s.canvas.Resize(1920, 1080);
+        s.canvas.SetRecording(false);
+        View.ShowOptions[1] = -1;  // direction arrows
+        View.ShowOptions[2] = -1;
+        View.ShowOptions[3] = -1;
+        View.ShowOptions[4] = path ? -1 : 0;
+        View.ShowOptions[5] = -1;
+        for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
+        RedrawDrawing(0);
+        for (int k = 0; k <= last; ++k) {
+          if (k == 1) {
+            RemoveLast(s);
+          } else {
+            s.Add(line);
+          }
+          RedrawChanges(0);
+          ASSERT_GE(RegionRecordsDrawn, 0) << "drawn whole";
+        }
+        if (!path) EXPECT_LT(RegionRecordsDrawn, kRecords / 3) << "more than a band";
+        EXPECT_EQ(DifferenceFromFullRedraw(s), "");
+      }
+    }
+}
+
 // Where the region cannot be told it is not drawn: the whole drawing is,
 // with the full redraw's pixels.
 TEST(RegionRedraw, WhatARegionCannotShowIsDrawnWhole) {
