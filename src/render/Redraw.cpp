@@ -1367,6 +1367,64 @@ bool BandPixels(const platform::CanvasDrawing& surface, const SheetMap& map, con
   return true;
 }
 
+// The rectangle of the part frame (x1, y1, x2, y2) the pixels of `box`,
+// widened by `margin` pixels, show under the sheet map; false when it
+// cannot be told.
+bool PartFrameOfPixels(const platform::CanvasDrawing& surface, const SheetMap& map, const PixelBox& box, int margin,
+                       std::array<double, 4>& out) {
+  if (box.Empty() || map.SignX == 0 || map.SignY == 0) return false;
+  const double u1 = surface.ToUserX(box.X1 - margin), u2 = surface.ToUserX(box.X2 + 1 + margin);
+  const double v1 = surface.ToUserY(box.Y1 - margin), v2 = surface.ToUserY(box.Y2 + 1 + margin);
+  // The canvas point before the exchange of axes, then the part point.
+  const double c1 = map.Exchange ? v1 : u1, c2 = map.Exchange ? v2 : u2;
+  const double d1 = map.Exchange ? u1 : v1, d2 = map.Exchange ? u2 : v2;
+  const double x1 = (c1 - map.OffX) / map.SignX, x2 = (c2 - map.OffX) / map.SignX;
+  const double y1 = (d1 - map.OffY) / map.SignY, y2 = (d2 - map.OffY) / map.SignY;
+  if (!std::isfinite(x1 + x2 + y1 + y2)) return false;
+  out = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  return true;
+}
+
+// The cells of a coarse grid over the canvas that the rectangles of a
+// region reach: a box of pixels that reaches none of them meets none of
+// the rectangles.
+class RegionCells {
+ public:
+  RegionCells(const std::vector<PixelBox>& region, const PixelBox& canvas)
+      : canvas_(canvas), columns_((canvas.X2 - canvas.X1) / kCell + 1), rows_((canvas.Y2 - canvas.Y1) / kCell + 1),
+        reached_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {
+    for (const PixelBox& r : region) {
+      PixelBox c;
+      if (!Cells(r, c)) continue;
+      for (int y = c.Y1; y <= c.Y2; ++y)
+        for (int x = c.X1; x <= c.X2; ++x) reached_[static_cast<std::size_t>(y) * columns_ + x] = 1;
+    }
+  }
+  bool Meets(const PixelBox& b) const {
+    PixelBox c;
+    if (!Cells(b, c)) return false;
+    for (int y = c.Y1; y <= c.Y2; ++y)
+      for (int x = c.X1; x <= c.X2; ++x)
+        if (reached_[static_cast<std::size_t>(y) * columns_ + x] != 0) return true;
+    return false;
+  }
+
+ private:
+  static constexpr int kCell = 16;
+  // The cells the part of `b` within the canvas lies in; false for none.
+  bool Cells(const PixelBox& b, PixelBox& c) const {
+    const PixelBox in{std::max(b.X1, canvas_.X1), std::max(b.Y1, canvas_.Y1), std::min(b.X2, canvas_.X2),
+                      std::min(b.Y2, canvas_.Y2)};
+    if (in.Empty()) return false;
+    c = {(in.X1 - canvas_.X1) / kCell, (in.Y1 - canvas_.Y1) / kCell, (in.X2 - canvas_.X1) / kCell,
+         (in.Y2 - canvas_.Y1) / kCell};
+    return true;
+  }
+  PixelBox canvas_;
+  int columns_, rows_;
+  std::vector<std::uint8_t> reached_;
+};
+
 // The tool-path point a record starts from: where the last record before
 // it that moved it left it, else the machine's start position.
 std::pair<float, float> PathPointBefore(const std::vector<PathMove>& moves, std::int32_t n) {
@@ -1557,9 +1615,20 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   // it, and with the path shown those whose line in meets it.
   std::vector<std::int32_t> drawn;
   if (!region.empty()) {
+    // A record whose box lies wholly beyond the region's box in the part
+    // frame (widened by the margin and a pixel more), or whose pixels
+    // meet no cell the region reaches, meets none of its rectangles: most
+    // records are passed over on their boxes alone.
+    std::array<double, 4> frame{};
+    const bool framed = PartFrameOfPixels(*surface, map, around, kRecordMargin + 2, frame);
+    const RegionCells cells(region, canvas);
     for (std::int32_t n = 2; n <= count; ++n) {
+      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+      if (framed && (std::max(box[0], box[2]) < frame[0] || std::min(box[0], box[2]) > frame[2] ||
+                     std::max(box[1], box[3]) < frame[1] || std::min(box[1], box[3]) > frame[3]))
+        continue;
       PixelBox b;
-      if (boxPixels(scan.Boxes[static_cast<std::size_t>(n - 1)], b) && inRegion(b)) drawn.push_back(n);
+      if (boxPixels(box, b) && cells.Meets(b) && inRegion(b)) drawn.push_back(n);
     }
     if (pic.PathShown) {
       std::vector<PixelBox> line;
