@@ -15,6 +15,7 @@
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -81,8 +82,12 @@ void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
 // type is read from what the store keeps of every record; a record itself
 // is reached only where that does not tell its new flag (a marked one), or
 // where it moves the sheet, and then read where the store holds it; only a
-// record moving the sheet is copied.
+// record moving the sheet is copied. A build of the snap set under way
+// aside is held meanwhile, so that the walk, the flag writes and the
+// redraw have the processors, and goes on once the canvas is painted (a
+// marking changes no piece of the set).
 void MarkPass(Pass pass) {
+  const bool snapBuildHeld = HoldSnapFilesBuildAside();
   MainSession.CanvasBusy = -1;
   SetBusy(true);
   BuildSheetTransform();
@@ -158,6 +163,7 @@ void MarkPass(Pass pass) {
   const bool redraw = changed > 0;
   if (!marks.Finish(redraw ? std::function<void()>([] { SessionRedrawMarks(MainSession, 0); }) : nullptr) && redraw)
     SessionRedrawMarks(MainSession, 0);
+  if (snapBuildHeld) RestartSnapFilesBuildAside();
 }
 
 void ByWindow(std::int16_t code, const char* prompt) {

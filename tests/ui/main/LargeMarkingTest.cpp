@@ -4,7 +4,8 @@
 // records held. Once the command returns, the file holds exactly the flags
 // held and the canvas is the one a redraw makes; a write that fails
 // anywhere among them leaves the flags, the marked count and the canvas as
-// they were, and says "Disk Error !" once.
+// they were, and says "Disk Error !" once. A build of the snap set under
+// way aside waits while the marking draws, and goes on after.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "FailKthWrite.h"
 #include "MarkFlags.h"
 #include "core/EntityRecord.h"
+#include "edit/Snapping.h"
 #include "platform/Canvas.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
@@ -141,6 +143,41 @@ TEST_F(LargeMarking, AWriteThatFailsAnywhereLeavesTheFlagsTheCountAndTheCanvasAn
       ASSERT_LE(k, kPunches / static_cast<long>(workfiles::RecordStore::kMarkFlagPieceRecords) + 4)
           << "the marking never stops writing";
     }
+  }
+}
+
+// The snap set's build aside, under way when the marking comes (marked
+// stale, started once the window's paints have run), is held while the
+// marking draws its canvas, so that the marking has the processors, and
+// goes on after it: the set it gives is the one a build from nothing gives.
+TEST_F(LargeMarking, AMarkingHoldsTheSnapSetsBuildAsideWhileItDrawsAndLetsItGoOnAfter) {
+  for (const MarkingRow& row : kRows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_NO_FATAL_FAILURE(Drawing());
+    MarkSnapFilesStale(1, 3);
+    ASSERT_TRUE(SnapFilesBuildingAside(1));
+    // Whether a build aside ran when the marking drew its canvas.
+    std::vector<bool> asideWhileDrawn;
+    struct PutBack {
+      decltype(MainSession.Links.RedrawMarks) hook = MainSession.Links.RedrawMarks;
+      ~PutBack() { MainSession.Links.RedrawMarks = hook; }
+    } putBack;
+    MainSession.Links.RedrawMarks = [&](std::int16_t reconnect) {
+      asideWhileDrawn.push_back(SnapFilesBuildingAside(1));
+      putBack.hook(reconnect);
+    };
+    ASSERT_NO_FATAL_FAILURE(row.run(*this));
+    EXPECT_EQ(asideWhileDrawn, std::vector<bool>{false});
+    EXPECT_TRUE(SnapFilesBuildingAside(1));
+    // The set, read once the build is done, against a build from nothing.
+    const SnapFileSet built = SnapFiles(1);
+    EXPECT_FALSE(SnapFilesBuildingAside(1));
+    EXPECT_GT(built.ToolPoints.size(), static_cast<std::size_t>(kPunches));
+    MarkSnapFilesStale(1, 3);
+    StopSnapFilesBuildAside();
+    const SnapFileSet& fromNothing = SnapFiles(1);
+    ASSERT_EQ(built.ToolPoints.size(), fromNothing.ToolPoints.size());
+    for (std::size_t k = 0; k < built.ToolPoints.size(); ++k) ASSERT_TRUE(SamePiece(built.ToolPoints[k], fromNothing.ToolPoints[k])) << k;
   }
 }
 
