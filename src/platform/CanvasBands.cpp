@@ -34,6 +34,7 @@ void DeferredOps::Start(int w, int h, int count) {
   bands.resize(static_cast<std::size_t>(bandCount));
   for (std::vector<DeferredOp>& b : bands) b.clear();
   stamps.clear();
+  twins.clear();
   paints.clear();
   record = 0;
   bandRecords.resize(static_cast<std::size_t>(bandCount));
@@ -122,58 +123,70 @@ void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> p
   Add(op, op.y0 - pad, op.y1 + pad);
 }
 
-bool DeferredOps::Recolour(const std::vector<DeferredDrawing::RecordColour>& changes) {
-  using RecordColour = DeferredDrawing::RecordColour;
-  if (changes.empty()) return true;
-  // Each stamp recoloured once for each change of colour (a few kinds of
-  // record, a few colours: the changes are few), by its index.
-  struct Twins {
-    QRgb from, to;
-    std::vector<std::uint32_t> of;  // the recoloured stamp of each stamp, UINT32_MAX none yet
-  };
-  std::vector<Twins> twins;
-  const auto twinsOf = [&](const RecordColour& c) -> Twins& {
-    const QRgb from = qRgb(RedOf(c.From), GreenOf(c.From), BlueOf(c.From));
-    const QRgb to = qRgb(RedOf(c.To), GreenOf(c.To), BlueOf(c.To));
-    for (Twins& t : twins)
-      if (t.from == from && t.to == to) return t;
-    twins.push_back({from, to, {}});
-    return twins.back();
-  };
-  const auto twin = [&](Twins& t, std::uint32_t index, std::uint32_t& out) {
-    if (index < t.of.size() && t.of[index] != UINT32_MAX) {
-      out = t.of[index];
-      return true;
-    }
-    const CircleStamp& st = *stamps[index];
-    if (st.drawMode == kDrawXor || st.drawMode == kDrawInvert) return false;
-    auto made = std::make_shared<CircleStamp>(st);
-    const QRgb from = t.from & 0x00FFFFFFu, to = t.to & 0x00FFFFFFu;
-    for (CircleStamp::Pixel& p : made->pixels)
-      if ((p.colour & 0x00FFFFFFu) == from) p.colour = (p.colour & 0xFF000000u) | to;
-    if (made->colour == FromQRgb(t.from)) made->colour = FromQRgb(t.to);
-    if (made->fillColour == FromQRgb(t.from)) made->fillColour = FromQRgb(t.to);
-    made->serial = NextStampSerial();
-    stamps.push_back(std::move(made));
-    out = static_cast<std::uint32_t>(stamps.size() - 1);
-    if (t.of.size() <= index) t.of.resize(std::max<std::size_t>(index + 1, stamps.size()), UINT32_MAX);
-    t.of[index] = out;
+DeferredOps::Twins& DeferredOps::TwinsOf(QRgb from, QRgb to) {
+  for (Twins& t : twins)
+    if (t.from == from && t.to == to) return t;
+  twins.push_back({from, to, {}});
+  return twins.back();
+}
+
+bool DeferredOps::Twin(Twins& t, std::uint32_t index, std::uint32_t& out) {
+  if (index < t.of.size() && t.of[index] != UINT32_MAX) {
+    out = t.of[index];
     return true;
+  }
+  const CircleStamp& st = *stamps[index];
+  if (st.drawMode == kDrawXor || st.drawMode == kDrawInvert) return false;
+  const QRgb from = t.from & 0x00FFFFFFu, to = t.to & 0x00FFFFFFu;
+  auto made = std::make_shared<CircleStamp>(st);
+  // The stamp recoloured back is this one where no pixel or colour of it
+  // is in the colour recoloured to already (they would go back too).
+  bool back = true;
+  for (CircleStamp::Pixel& p : made->pixels) {
+    if ((p.colour & 0x00FFFFFFu) == to) back = false;
+    if ((p.colour & 0x00FFFFFFu) == from) p.colour = (p.colour & 0xFF000000u) | to;
+  }
+  back = back && st.colour != FromQRgb(t.to) && st.fillColour != FromQRgb(t.to);
+  if (made->colour == FromQRgb(t.from)) made->colour = FromQRgb(t.to);
+  if (made->fillColour == FromQRgb(t.from)) made->fillColour = FromQRgb(t.to);
+  made->serial = NextStampSerial();
+  stamps.push_back(std::move(made));
+  out = static_cast<std::uint32_t>(stamps.size() - 1);
+  const QRgb tFrom = t.from, tTo = t.to;
+  const auto note = [&](Twins& of, std::uint32_t stamp, std::uint32_t twin) {
+    if (of.of.size() <= stamp) of.of.resize(std::max<std::size_t>(stamp + 1, stamps.size()), UINT32_MAX);
+    of.of[stamp] = twin;
   };
-  const auto recolour = [&](DeferredOp& op, Twins& t) {
+  note(t, index, out);
+  // (TwinsOf may move `t`: it is not used after.)
+  if (back && tFrom != tTo) note(TwinsOf(tTo, tFrom), out, index);
+  return true;
+}
+
+bool DeferredOps::Recolour(const DeferredDrawing::Recolouring& changes) {
+  if (changes.Changes.empty()) return true;
+  // Each change's stamps, found once.
+  std::vector<std::size_t> twinsOfChange;
+  for (const DeferredDrawing::ColourChange& c : changes.Changes)
+    twinsOfChange.push_back(static_cast<std::size_t>(
+        &TwinsOf(qRgb(RedOf(c.From), GreenOf(c.From), BlueOf(c.From)), qRgb(RedOf(c.To), GreenOf(c.To), BlueOf(c.To))) -
+        twins.data()));
+  const auto recolour = [&](DeferredOp& op, std::size_t change) {
     if (op.drawMode == kDrawXor || op.drawMode == kDrawInvert) return false;
     switch (op.kind) {
       case DeferredOp::Thin:
-      case DeferredOp::Fill:
+      case DeferredOp::Fill: {
+        const Twins& t = twins[change];
         if ((op.colour & 0x00FFFFFFu) == (t.from & 0x00FFFFFFu))
           op.colour = (op.colour & 0xFF000000u) | (t.to & 0x00FFFFFFu);
         return true;
+      }
       case DeferredOp::Stamp: {
         std::uint32_t first = 0;
-        if (!twin(t, op.index, first)) return false;
+        if (!Twin(twins[change], op.index, first)) return false;
         if (op.pattern >= 0) {
           std::uint32_t second = 0;
-          if (!twin(t, static_cast<std::uint32_t>(op.pattern), second) || second > 32767) return false;
+          if (!Twin(twins[change], static_cast<std::uint32_t>(op.pattern), second) || second > 32767) return false;
           op.pattern = static_cast<std::int16_t>(second);
         }
         op.index = first;
@@ -187,20 +200,13 @@ bool DeferredOps::Recolour(const std::vector<DeferredDrawing::RecordColour>& cha
   for (std::size_t b = 0; b < bands.size() && b < bandRecords.size(); ++b) {
     std::vector<DeferredOp>& ops = bands[b];
     const std::vector<RecordStart>& starts = bandRecords[b];
-    // The band's records follow the order they were drawn in, as the
-    // changes do: the first is looked for, the rest met in turn.
-    if (starts.empty()) continue;
-    std::size_t c = static_cast<std::size_t>(
-        std::lower_bound(changes.begin(), changes.end(), starts.front().record,
-                         [](const RecordColour& r, std::uint32_t n) { return r.Record < n; }) -
-        changes.begin());
-    for (std::size_t k = 0; k < starts.size() && c < changes.size(); ++k) {
-      while (c < changes.size() && changes[c].Record < starts[k].record) ++c;
-      if (c == changes.size() || changes[c].Record != starts[k].record) continue;
-      Twins& t = twinsOf(changes[c]);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      const std::uint32_t record = starts[k].record;
+      if (record >= changes.Of.size() || changes.Of[record] == 0) continue;
+      const std::size_t change = twinsOfChange[changes.Of[record] - 1];
       const std::size_t end = k + 1 < starts.size() ? starts[k + 1].op : ops.size();
       for (std::size_t i = starts[k].op; i < end; ++i)
-        if (!recolour(ops[i], t)) return false;
+        if (!recolour(ops[i], change)) return false;
     }
   }
   return true;
@@ -388,19 +394,20 @@ void DeferredDrawing::Begin(const CanvasSurface& target, int threads) {
 
 void DeferredDrawing::SetRecord(std::uint32_t record) { DeviceOf(*this).ops.SetRecord(record); }
 
-bool DeferredDrawing::Recolour(const std::vector<RecordColour>& changes) {
+bool DeferredDrawing::Recolour(const Recolouring& changes) {
   detail::DeferredOps& ops = DeviceOf(*this).ops;
   if (!ops.Recolour(changes)) return false;
   // The settings the last record drawn left, as it would have left them
   // drawn in its new colour.
-  const auto last = std::lower_bound(changes.begin(), changes.end(), ops.record,
-                                     [](const RecordColour& r, std::uint32_t n) { return r.Record < n; });
-  if (Touched() && ops.record != 0 && last != changes.end() && last->Record == ops.record) {
+  const ColourChange* last = changes.Find(ops.record);
+  if (Touched() && ops.record != 0 && last != nullptr) {
     if (ForeColor() == last->From) SetForeColor(last->To);
     if (FillColor() == last->From) SetFillColor(last->To);
   }
   return true;
 }
+
+std::size_t DeferredDrawing::KeptStamps() const { return DeviceOf(*this).ops.stamps.size(); }
 
 void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& drawings) {
   if (drawings.empty()) return;

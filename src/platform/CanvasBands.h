@@ -8,6 +8,7 @@
 // straight on it in that order would have left it, in copy and in
 // exclusive-or drawing, whatever the threads' timing.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,20 +40,36 @@ class DeferredDrawing : public CanvasDrawing {
   // placed again where the one before it lies is left out only within a
   // record.
   void SetRecord(std::uint32_t record);
-  // One record's change of colour: of its primitives, those painting in
-  // colour From paint in To.
-  struct RecordColour {
-    std::uint32_t Record = 0;
-    std::int32_t From = 0, To = 0;  // colours as the program keeps them
+  // A change of colour: of a record's primitives, those painting in colour
+  // From paint in To (colours as the program keeps them).
+  struct ColourChange {
+    std::int32_t From = 0, To = 0;
   };
-  // The primitives kept of each record `changes` names (ascending by
-  // record, each once) recoloured so, in place, with the settings left as
-  // the last record drawn would have left them in its new colour; painted
-  // again by PaintDeferred they leave the pixels drawing them in those
-  // colours would. False where some of them cannot be (an exclusive-or, a
-  // primitive the painter paints), some perhaps recoloured: the drawing is
-  // then to be begun anew.
-  bool Recolour(const std::vector<RecordColour>& changes);
+  // The changes of colour of a recolour, one byte a record: record n's is
+  // Changes[Of[n] - 1], none where Of[n] is 0 or n is past its end. The
+  // changes are few (a few kinds of record, a few colours), so that the
+  // list of a whole drawing's records costs a byte a record, not a change
+  // a record.
+  struct Recolouring {
+    static constexpr std::size_t kMostChanges = 255;
+    std::vector<ColourChange> Changes;
+    std::vector<std::uint8_t> Of;
+    const ColourChange* Find(std::uint32_t record) const {
+      return record < Of.size() && Of[record] != 0 ? &Changes[Of[record] - 1] : nullptr;
+    }
+  };
+  // The primitives kept of each record `changes` names recoloured so, in
+  // place, with the settings left as the last record drawn would have left
+  // them in its new colour; painted again by PaintDeferred they leave the
+  // pixels drawing them in those colours would. False where some of them
+  // cannot be (an exclusive-or, a primitive the painter paints), some
+  // perhaps recoloured: the drawing is then to be begun anew. A stamp is
+  // recoloured once for each change of colour until the drawing is begun
+  // anew, and a stamp recoloured back is the one it was made from where
+  // that gives its pixels: markings back and forth keep no more stamps.
+  bool Recolour(const Recolouring& changes);
+  // The stamps kept (those placed, and those recoloured from them).
+  std::size_t KeptStamps() const;
 };
 
 // Paints what the drawings kept, the drawings in the order given, into the

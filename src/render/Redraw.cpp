@@ -1048,10 +1048,10 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
     long From = -1, To = -1;
     bool Leaves = false;
   } asked;
-  std::vector<platform::DeferredDrawing::RecordColour> changes;
-  std::size_t written = 0;
-  for (const std::pair<long, long>& w : spans) written += static_cast<std::size_t>(std::max(w.second - w.first, 0L));
-  changes.reserve(std::min<std::size_t>(written, static_cast<std::size_t>(count)));
+  // Each record's change of colour, a byte a record (see Recolouring).
+  platform::DeferredDrawing::Recolouring changes;
+  changes.Of.assign(static_cast<std::size_t>(count) + 1, 0);
+  std::uint8_t lastChange = 0;  // the change of the record before, which most records share
   long next = 2;  // the first record not looked at yet
   for (const std::pair<long, long>& w : spans) {
     for (long n = std::max(w.first, next); n < w.second && n <= count; ++n) {
@@ -1066,7 +1066,21 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
       if (type != asked.Type || from != asked.From || to != asked.To)
         asked = {type, from, to, RecolourLeavesOtherColours(type, from, to)};
       if (!asked.Leaves) return false;
-      changes.push_back({static_cast<std::uint32_t>(n), static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)});
+      const platform::DeferredDrawing::ColourChange change{static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
+      const auto same = [&](std::uint8_t k) {
+        return k != 0 && changes.Changes[k - 1].From == change.From && changes.Changes[k - 1].To == change.To;
+      };
+      if (!same(lastChange)) {
+        lastChange = 0;
+        for (std::size_t k = 0; k < changes.Changes.size() && lastChange == 0; ++k)
+          if (same(static_cast<std::uint8_t>(k + 1))) lastChange = static_cast<std::uint8_t>(k + 1);
+        if (lastChange == 0) {
+          if (changes.Changes.size() == changes.kMostChanges) return false;
+          changes.Changes.push_back(change);
+          lastChange = static_cast<std::uint8_t>(changes.Changes.size());
+        }
+      }
+      changes.Of[static_cast<std::size_t>(n)] = lastChange;
     }
     next = std::max(next, w.second);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <algorithm>
 #include <vector>
@@ -242,6 +243,58 @@ TEST(DeferredPainting, StampsInTurnsOfDrawModesLeaveThePixelsOfDrawingStraightOn
     scene(d);
     platform::PaintDeferred(banded, {&d});
     EXPECT_EQ(banded.Pixels(), straight.Pixels()) << threads << " threads";
+  }
+}
+
+// Records of stamped circles (some filled) and lines, each in one of two
+// colours, recoloured to a third and back again, in turns: each picture
+// painted from what was kept is the one drawing the records in their
+// colours then leaves, and once marked and unmarked the drawing keeps no
+// more stamps at the next turns (a stamp recoloured back is the one it
+// was made from).
+TEST(DeferredPainting, RecolouredRecordsLeaveThePixelsOfTheirNewColoursAndTurnsBackAndForthKeepNoMoreStamps) {
+  const long normal[2] = {RgbColour(200, 40, 40), RgbColour(40, 200, 40)}, marked = RgbColour(250, 250, 0);
+  constexpr std::uint32_t kRecords = 300;
+  const auto colourOf = [&](std::uint32_t n, bool isMarked) { return isMarked ? marked : normal[n % 2]; };
+  const auto scene = [&](CanvasDrawing& d, DeferredDrawing* deferred, bool isMarked) {
+    for (std::uint32_t n = 1; n <= kRecords; ++n) {
+      if (deferred != nullptr) deferred->SetRecord(n);
+      const long colour = colourOf(n, isMarked);
+      const double x = 5 + (n * 7) % 150 + 0.25 * (n % 4), y = 5 + (n * 13) % 110;
+      d.SetFillStyle(n % 3 == 0 ? platform::kFillSolid : platform::kFillTransparent);
+      d.SetFillColor(colour);
+      d.Circle(x, y, 1.5 + n % 4, colour);
+      if (n % 5 == 0) d.Circle(x + 0.5, y, 1.5 + n % 4, colour);
+      d.Line(x, y, x + 12, y + 5 + n % 7, colour);
+    }
+  };
+  CanvasSurface banded(180, 130);
+  banded.SetBackColor(RgbColour(20, 40, 60));
+  banded.Cls();
+  DeferredDrawing d;
+  d.Begin(banded, 3);
+  scene(d, &d, false);
+  platform::PaintDeferred(banded, {&d});
+  std::size_t kept = 0;
+  for (int turn = 1; turn <= 4; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    const bool isMarked = turn % 2 == 1;
+    DeferredDrawing::Recolouring changes;
+    changes.Of.assign(kRecords + 1, 0);
+    for (int k = 0; k < 2; ++k)
+      changes.Changes.push_back(isMarked ? DeferredDrawing::ColourChange{static_cast<std::int32_t>(normal[k]), static_cast<std::int32_t>(marked)}
+                                         : DeferredDrawing::ColourChange{static_cast<std::int32_t>(marked), static_cast<std::int32_t>(normal[k])});
+    for (std::uint32_t n = 1; n <= kRecords; ++n) changes.Of[n] = static_cast<std::uint8_t>(n % 2 + 1);
+    ASSERT_TRUE(d.Recolour(changes));
+    banded.Cls();
+    platform::PaintDeferred(banded, {&d});
+    CanvasSurface straight(180, 130);
+    straight.SetBackColor(RgbColour(20, 40, 60));
+    straight.Cls();
+    scene(straight, nullptr, isMarked);
+    EXPECT_EQ(banded.Pixels(), straight.Pixels());
+    if (turn == 2) kept = d.KeptStamps();
+    if (turn > 2) EXPECT_EQ(d.KeptStamps(), kept);
   }
 }
 

@@ -128,7 +128,19 @@ struct DeferredOps {
   // once) painting in its colour From paint in To. False, with some ops
   // perhaps changed, where one of them cannot be (an exclusive-or, a
   // painter's op, a stamp op whose second stamp's index would not fit).
-  bool Recolour(const std::vector<DeferredDrawing::RecordColour>& changes);
+  bool Recolour(const DeferredDrawing::Recolouring& changes);
+  // The stamps recoloured for one change of colour since Start: of[i] is
+  // the index of stamp i's recoloured twin, UINT32_MAX none yet.
+  struct Twins {
+    QRgb from = 0, to = 0;
+    std::vector<std::uint32_t> of;
+  };
+  std::vector<Twins> twins;
+  Twins& TwinsOf(QRgb from, QRgb to);
+  // The index of stamp `index` recoloured by `t`, made and kept at first
+  // asking (noted too as the way back of the twin where it is); false for a
+  // stamp of an exclusive-or.
+  bool Twin(Twins& t, std::uint32_t index, std::uint32_t& out);
   StampSlot& SlotOf(const CircleStamp* s) {
     // Stamps are allocated at least 16 bytes apart.
     const auto address = reinterpret_cast<std::uintptr_t>(s);
