@@ -788,38 +788,74 @@ TEST_F(UserDrawingLoad, RecordsTheLoadCannotTakeAreToldAndTheCountIsTrue) {
 }
 
 // A run killed at any moment after a load (during the load or its
-// changes) leaves the drawing's file as it was, and the next start recovers the session: the
-// drawing loaded, with the changes that ended.
+// changes) leaves the user's file as it was, and the next start recovers
+// the session: the drawing loaded, with every change reported as ended (and
+// any the run ended after). So for a drawing that is a symbolic link to the
+// user's file and one that is a hard link of the user's other file.
 TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTheRecoveryWorks) {
-  for (int delay = 0; delay <= 3000; delay += 500) {
-    SCOPED_TRACE("delay " + std::to_string(delay) + " us");
-    StartOther();
-    Write(platform::ResolvePath(workfiles::SessionMarkerPath()), "Strovane session\r\n");
-    const int reported = testsupport::RunAndKill(2, delay, [this](int i) {
-      if (i == 1) {
-        if (!LoadDrawing("Jobs1", "Large")) _exit(3);
-        return;
+  enum class Named { Plain, SymbolicLink, HardLink };
+  const std::string elsewhere = platform::ResolvePath(Jobs("Elsewhere"));
+  fs::create_directories(elsewhere);
+  const std::string target = elsewhere + "/Real.drw";
+  const std::string link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
+  for (const Named named : {Named::Plain, Named::SymbolicLink, Named::HardLink})
+    for (int delay = 0; delay <= 3000; delay += 500) {
+      SCOPED_TRACE(std::string(named == Named::Plain          ? "a plain drawing, "
+                               : named == Named::SymbolicLink ? "a symbolic link to the user's file, "
+                                                              : "a hard link of the user's other file, ") +
+                   "delay " + std::to_string(delay) + " us");
+      fs::remove(link);
+      fs::remove(target);
+      const char* name = "Large";
+      if (named != Named::Plain) {
+        Write(target, saved);
+        name = "Linked";
+        if (named == Named::SymbolicLink)
+          fs::create_symlink(target, link);
+        else
+          fs::create_hard_link(target, link);
       }
-      Ok();
-    });
-    ASSERT_GE(reported, 2);
-    ExpectDrawingUntouched();
-    // The next start.
-    WorkFiles.Main.Close();
-    InstallFileLinks();
-    ASSERT_TRUE(SubsystemLinks.FinishTakeOverJournal);
-    SubsystemLinks.FinishTakeOverJournal();
-    workfiles::NoteLastSession();
-    ASSERT_TRUE(workfiles::RecoveryPending());
-    ASSERT_TRUE(workfiles::RecoverLastSession());
-    ExpectDrawingUntouched();
-    const std::string work = Read(Work());
-    ASSERT_GE(work.size(), saved.size());
-    EXPECT_TRUE(work.compare(kSize, saved.size() - kSize, saved, kSize, saved.size() - kSize) == 0);
-    EXPECT_GE(MainSession.RecordCount, 2501);
-    ASSERT_TRUE(workfiles::StartDrawingSession());
-    dialogs.messages.clear();
-  }
+      const std::string user = named == Named::Plain ? platform::ResolvePath(drawing) : target;
+      const auto userFile = FileOf(user);
+      const auto expectUserFileUntouched = [&] {
+        EXPECT_TRUE(Read(user) == saved) << "the user's bytes changed";
+        EXPECT_EQ(FileOf(user), userFile);
+        EXPECT_EQ(testsupport::LinkCountOf(user), named == Named::HardLink ? 2 : 1);
+        if (named == Named::SymbolicLink) EXPECT_TRUE(fs::is_symlink(link));
+      };
+      StartOther();
+      Write(platform::ResolvePath(workfiles::SessionMarkerPath()), "Strovane session\r\n");
+      const int reported = testsupport::RunAndKill(2, delay, [&](int i) {
+        if (i == 1) {
+          if (!LoadDrawing("Jobs1", name)) _exit(3);
+          return;
+        }
+        Ok();
+      });
+      ASSERT_GE(reported, 2);
+      expectUserFileUntouched();
+      // The next start.
+      WorkFiles.Main.Close();
+      InstallFileLinks();
+      ASSERT_TRUE(SubsystemLinks.FinishTakeOverJournal);
+      SubsystemLinks.FinishTakeOverJournal();
+      workfiles::NoteLastSession();
+      ASSERT_TRUE(workfiles::RecoveryPending());
+      ASSERT_TRUE(workfiles::RecoverLastSession());
+      expectUserFileUntouched();
+      const std::string work = Read(Work());
+      ASSERT_GE(work.size(), saved.size());
+      EXPECT_TRUE(work.compare(kSize, saved.size() - kSize, saved, kSize, saved.size() - kSize) == 0);
+      // Every Ok reported (one a report after the load's) is there, each
+      // its punch.
+      EXPECT_GE(MainSession.RecordCount, 2501 + (reported - 1));
+      for (std::int32_t n = 2502; n <= MainSession.RecordCount; ++n)
+        EXPECT_EQ(session.Record(n).Points[1].X, 500.0f) << "record " << n;
+      ASSERT_TRUE(workfiles::StartDrawingSession());
+      dialogs.messages.clear();
+    }
+  fs::remove(link);
+  fs::remove(target);
 }
 
 }  // namespace
