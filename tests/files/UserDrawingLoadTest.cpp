@@ -173,6 +173,60 @@ class UserDrawingLoad : public FilesFixture {
     return bytes;
   }
 
+  // How the drawing a test loads names the user's file: it is the user's
+  // file, a symbolic link to one elsewhere, or a hard link of one.
+  enum class Named { Plain, SymbolicLink, HardLink };
+  static constexpr Named kNamings[] = {Named::Plain, Named::SymbolicLink, Named::HardLink};
+  static std::string Told(Named named) {
+    return named == Named::Plain          ? "a plain drawing, "
+           : named == Named::SymbolicLink ? "a symbolic link to the user's file, "
+                                          : "a hard link of the user's other file, ";
+  }
+  // The user's file of a test (a host path), how the drawing loaded names
+  // it, and the name the load takes in Jobs1.
+  struct UserFile {
+    Named How = Named::Plain;
+    std::string Name, Path, Link;
+    std::pair<std::uint64_t, std::uint64_t> File;
+  };
+  // The user's file made anew, named as `named` says: a linked one is
+  // Elsewhere/Real.drw, holding the drawing as saved, reached as Jobs1's
+  // "Linked"; a plain one is the drawing saved.
+  UserFile MakeUserFile(Named named) {
+    UserFile user;
+    user.How = named;
+    user.Link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
+    const std::string target = platform::ResolvePath(Jobs("Elsewhere")) + "/Real.drw";
+    fs::create_directories(fs::path(target).parent_path());
+    fs::remove(user.Link);
+    fs::remove(target);
+    user.Name = "Large";
+    user.Path = platform::ResolvePath(drawing);
+    if (named != Named::Plain) {
+      Write(target, saved);
+      user.Name = "Linked";
+      user.Path = target;
+      if (named == Named::SymbolicLink)
+        fs::create_symlink(target, user.Link);
+      else
+        fs::create_hard_link(target, user.Link);
+    }
+    user.File = FileOf(user.Path);
+    return user;
+  }
+  // The user's file as it was made: its bytes, the same file, its names.
+  void ExpectUntouched(const UserFile& user) const {
+    EXPECT_TRUE(Read(user.Path) == saved) << "the user's bytes changed";
+    EXPECT_EQ(FileOf(user.Path), user.File);
+    EXPECT_EQ(testsupport::LinkCountOf(user.Path), user.How == Named::HardLink ? 2 : 1);
+    if (user.How == Named::SymbolicLink) EXPECT_TRUE(fs::is_symlink(user.Link));
+  }
+  void RemoveUserFile(const UserFile& user) const {
+    if (user.How == Named::Plain) return;
+    fs::remove(user.Link);
+    fs::remove(user.Path);
+  }
+
   std::string drawing, saved;
   std::pair<std::uint64_t, std::uint64_t> savedAs;
 };
@@ -220,53 +274,29 @@ TEST_F(UserDrawingLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
          EXPECT_EQ(MainSession.RecordCount, 3);
        }},
   };
-  enum class Named { Plain, SymbolicLink, HardLink };
-  const std::string elsewhere = Jobs("Elsewhere");
-  fs::create_directories(platform::ResolvePath(elsewhere));
-  const std::string target = platform::ResolvePath(elsewhere + "/Real.drw");
-  const std::string link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
-  for (const Named named : {Named::Plain, Named::SymbolicLink, Named::HardLink})
+  for (const Named named : kNamings)
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(named == Named::Plain          ? "a plain drawing, "
-                               : named == Named::SymbolicLink ? "a symbolic link to the user's file, "
-                                                              : "a hard link of the user's other file, ") +
-                   c.what);
-      fs::remove(link);
-      fs::remove(target);
+      SCOPED_TRACE(Told(named) + c.what);
       // The saves of the cases before leave no drawing to write over (the
       // files they replaced gone first, which the removal thread removes).
       platform::WaitForReplacedFilesFreed();
       fs::remove_all(platform::ResolvePath(Jobs("Jobs2")));
       fs::create_directories(platform::ResolvePath(Jobs("Jobs2")));
-      std::string name = "Large";
-      if (named != Named::Plain) {
-        Write(target, saved);
-        name = "Linked";
-        if (named == Named::SymbolicLink)
-          fs::create_symlink(target, link);
-        else
-          fs::create_hard_link(target, link);
-      }
-      const std::string user = named == Named::Plain ? platform::ResolvePath(drawing) : target;
-      const auto userFile = FileOf(user);
+      const UserFile user = MakeUserFile(named);
       StartOther();
-      ASSERT_TRUE(LoadDrawing("Jobs1", name));
-      EXPECT_NE(FileOf(Work()), userFile) << "the work file is the user's file";
-      EXPECT_NE(FileOf(Base()), userFile) << "the base is the user's file";
+      ASSERT_TRUE(LoadDrawing("Jobs1", user.Name));
+      EXPECT_NE(FileOf(Work()), user.File) << "the work file is the user's file";
+      EXPECT_NE(FileOf(Base()), user.File) << "the base is the user's file";
       EXPECT_EQ(testsupport::LinkCountOf(platform::ResolvePath(Work())), 1);
       EXPECT_EQ(testsupport::LinkCountOf(Base()), 1);
       EXPECT_EQ(MainSession.RecordCount, 2501);
       c.after();
       EXPECT_TRUE(dialogs.messages.empty());
-      EXPECT_TRUE(Read(user) == saved) << "the user's bytes changed";
-      EXPECT_EQ(FileOf(user), userFile);
-      EXPECT_EQ(testsupport::LinkCountOf(user), named == Named::HardLink ? 2 : 1);
-      if (named == Named::SymbolicLink) EXPECT_TRUE(fs::is_symlink(link));
+      ExpectUntouched(user);
       if (named == Named::Plain) ExpectDrawingUntouched();
       dialogs.messages.clear();
+      RemoveUserFile(user);
     }
-  fs::remove(link);
-  fs::remove(target);
 }
 
 // Every entry of a folder (a host path) by name, aside names and staged
@@ -793,47 +823,21 @@ TEST_F(UserDrawingLoad, RecordsTheLoadCannotTakeAreToldAndTheCountIsTrue) {
 // any the run ended after). So for a drawing that is a symbolic link to the
 // user's file and one that is a hard link of the user's other file.
 TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTheRecoveryWorks) {
-  enum class Named { Plain, SymbolicLink, HardLink };
-  const std::string elsewhere = platform::ResolvePath(Jobs("Elsewhere"));
-  fs::create_directories(elsewhere);
-  const std::string target = elsewhere + "/Real.drw";
-  const std::string link = platform::ResolvePath(Jobs("Jobs1/Linked.drw"));
-  for (const Named named : {Named::Plain, Named::SymbolicLink, Named::HardLink})
+  for (const Named named : kNamings)
     for (int delay = 0; delay <= 3000; delay += 500) {
-      SCOPED_TRACE(std::string(named == Named::Plain          ? "a plain drawing, "
-                               : named == Named::SymbolicLink ? "a symbolic link to the user's file, "
-                                                              : "a hard link of the user's other file, ") +
-                   "delay " + std::to_string(delay) + " us");
-      fs::remove(link);
-      fs::remove(target);
-      const char* name = "Large";
-      if (named != Named::Plain) {
-        Write(target, saved);
-        name = "Linked";
-        if (named == Named::SymbolicLink)
-          fs::create_symlink(target, link);
-        else
-          fs::create_hard_link(target, link);
-      }
-      const std::string user = named == Named::Plain ? platform::ResolvePath(drawing) : target;
-      const auto userFile = FileOf(user);
-      const auto expectUserFileUntouched = [&] {
-        EXPECT_TRUE(Read(user) == saved) << "the user's bytes changed";
-        EXPECT_EQ(FileOf(user), userFile);
-        EXPECT_EQ(testsupport::LinkCountOf(user), named == Named::HardLink ? 2 : 1);
-        if (named == Named::SymbolicLink) EXPECT_TRUE(fs::is_symlink(link));
-      };
+      SCOPED_TRACE(Told(named) + "delay " + std::to_string(delay) + " us");
+      const UserFile user = MakeUserFile(named);
       StartOther();
       Write(platform::ResolvePath(workfiles::SessionMarkerPath()), "Strovane session\r\n");
       const int reported = testsupport::RunAndKill(2, delay, [&](int i) {
         if (i == 1) {
-          if (!LoadDrawing("Jobs1", name)) _exit(3);
+          if (!LoadDrawing("Jobs1", user.Name)) _exit(3);
           return;
         }
         Ok();
       });
       ASSERT_GE(reported, 2);
-      expectUserFileUntouched();
+      ExpectUntouched(user);
       // The next start.
       WorkFiles.Main.Close();
       InstallFileLinks();
@@ -842,7 +846,7 @@ TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTh
       workfiles::NoteLastSession();
       ASSERT_TRUE(workfiles::RecoveryPending());
       ASSERT_TRUE(workfiles::RecoverLastSession());
-      expectUserFileUntouched();
+      ExpectUntouched(user);
       const std::string work = Read(Work());
       ASSERT_GE(work.size(), saved.size());
       EXPECT_TRUE(work.compare(kSize, saved.size() - kSize, saved, kSize, saved.size() - kSize) == 0);
@@ -853,9 +857,8 @@ TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTh
         EXPECT_EQ(session.Record(n).Points[1].X, 500.0f) << "record " << n;
       ASSERT_TRUE(workfiles::StartDrawingSession());
       dialogs.messages.clear();
+      RemoveUserFile(user);
     }
-  fs::remove(link);
-  fs::remove(target);
 }
 
 }  // namespace
