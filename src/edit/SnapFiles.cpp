@@ -26,6 +26,7 @@
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
 #include "platform/Application.h"
+#include "platform/Cpus.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "workfiles/EditSession.h"
@@ -940,6 +941,8 @@ std::unique_ptr<AsideBuild> gAside;
 unsigned long gAsideSerial = 0;
 
 void RunAside(AsideBuild& job) {
+  // The set is built while the user goes on: the user's steps come first.
+  platform::GiveWayToOtherWork();
   ReadSettingsFrom(&job.Settings);
   LetGoOf(job.Left);
   job.Left = SnapFileSet{};

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -140,6 +142,13 @@ void CpuSpread::Release() {
   if (!held) return;
   held = false;
   pthread_setaffinity_np(pthread_self(), sizeof heldFrom, &heldFrom);
+}
+
+bool GiveWayToOtherWork() {
+  // The lowest priority of the normal class, not the idle class: a thread
+  // the user's step waits for (a build stopped, a round an exit waits for)
+  // still gets its share of a CPU that other programs keep busy.
+  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19) == 0;
 }
 
 int CurrentCpu() { return sched_getcpu(); }

@@ -19,6 +19,13 @@ int UsableCpus();
 // tell.
 int CurrentCpu();
 
+// The calling thread made to run at the lowest priority of the system's
+// normal class: work done aside for the user (a copy made after a load,
+// the snap set built aside) so gives way to the user's next step on the
+// same CPUs as soon as that wants them, and runs on while the user is
+// idle. False where the system refuses: the thread then runs as before.
+bool GiveWayToOtherWork();
+
 // The whole CPUs a cgroup "cpu.max" text grants ("<quota> <period>", the
 // quota rounded up), or nothing for "max" or a text that is not a quota.
 std::optional<int> CpusOfQuota(const std::string& cpuMax);

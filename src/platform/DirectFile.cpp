@@ -215,7 +215,7 @@ bool DirectFile::SyncData() { return fd_ >= 0 && SyncOpenFile(fd_); }
 
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
-  if (copy_) copy_->Before(offset, offset + static_cast<long long>(size));
+  if (copy_ && !copy_->Before(offset, offset + static_cast<long long>(size))) return false;
   if (detail::WriteFails("write", fd_)) return false;
   return WriteAll(fd_, offset, data, size);
 }
@@ -228,7 +228,7 @@ bool DirectFile::WriteFlagsAt(long long offset, const std::uint8_t* data, std::s
 
 bool DirectFile::Resize(long long size) {
   if (fd_ < 0 || size < 0) return false;
-  if (copy_) copy_->Before(size, std::numeric_limits<long long>::max());
+  if (copy_ && !copy_->Before(size, std::numeric_limits<long long>::max())) return false;
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
@@ -282,94 +282,172 @@ bool CopyRange(int from, int to, long long offset, long long size) {
   return true;
 }
 
+// The record a standing copy that a later run may finish keeps in a file
+// of its own: kRecordHead bytes ("StrvCopy", the size copied, the device
+// and inode of the file copied from, the size of a piece, the record
+// length and the flag field's offset, each number little-endian), then a
+// byte a piece, 1 once the piece is copied.
+constexpr char kCopyMagic[8] = {'S', 't', 'r', 'v', 'C', 'o', 'p', 'y'};
+constexpr std::size_t kRecordHead = 48;
+
+void PutLE(std::uint8_t* at, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint64_t GetLE(const std::uint8_t* at, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+  return v;
+}
+
 }  // namespace
 
-StandingCopy::StandingCopy(int from, int to, long long size, int recordLength, int flagOffset)
+StandingCopy::StandingCopy(int from, int to, int record, long long size, int recordLength, int flagOffset)
     : from_(from),
       to_(to),
+      record_(record),
       size_(size),
       recordLength_(recordLength),
       flagOffset_(flagOffset),
-      copied_(static_cast<std::size_t>((size + kStandingPiece - 1) / kStandingPiece), false),
-      left_(copied_.size()) {}
+      pieces_(static_cast<std::size_t>((size + kStandingPiece - 1) / kStandingPiece), Piece::Left),
+      left_(pieces_.size()) {}
 
 StandingCopy::~StandingCopy() {
-  if (from_ >= 0) ::close(from_);
-  if (to_ >= 0) ::close(to_);
+  for (const int fd : {from_, to_, record_})
+    if (fd >= 0) ::close(fd);
 }
 
-void StandingCopy::CopyPiece(std::size_t k) {
-  if (copied_[k] || failed_) return;
+bool StandingCopy::CopyPiece(std::size_t k) {
   const long long at = static_cast<long long>(k) * kStandingPiece;
   const long long size = std::min(kStandingPiece, size_ - at);
-  copied_[k] = true;
-  --left_;
-  if (detail::WriteFails("copy into", to_)) {
-    failed_ = true;
-    return;
-  }
+  if (detail::WriteFails("copy into", to_)) return false;
   if (recordLength_ <= 0) {
-    failed_ = !CopyRange(from_, to_, at, size);
-    return;
+    if (!CopyRange(from_, to_, at, size)) return false;
+  } else {
+    // Through memory, each record's flag field cleared (the header's, the
+    // first record's, kept). Each thread has room of its own: the settler
+    // and a write may copy two pieces at once.
+    static thread_local std::vector<std::uint8_t> room;
+    room.resize(static_cast<std::size_t>(kStandingPiece));
+    if (ReadWhole(from_, at, room.data(), static_cast<std::size_t>(size)) != size) return false;
+    const long long length = recordLength_;
+    for (long long record = std::max(1LL, (at - flagOffset_ - 1) / length); record * length + flagOffset_ < at + size;
+         ++record)
+      for (long long byte = record * length + flagOffset_; byte < record * length + flagOffset_ + 2; ++byte)
+        if (byte >= at && byte < at + size) room[static_cast<std::size_t>(byte - at)] = 0;
+    if (!WriteAll(to_, at, room.data(), static_cast<std::size_t>(size))) return false;
   }
-  // Through memory, each record's flag field cleared (the header's, the
-  // first record's, kept).
-  room_.resize(static_cast<std::size_t>(kStandingPiece));
-  if (ReadWhole(from_, at, room_.data(), static_cast<std::size_t>(size)) != size) {
-    failed_ = true;
-    return;
-  }
-  const long long length = recordLength_;
-  for (long long record = std::max(1LL, (at - flagOffset_ - 1) / length); record * length + flagOffset_ < at + size;
-       ++record)
-    for (long long byte = record * length + flagOffset_; byte < record * length + flagOffset_ + 2; ++byte)
-      if (byte >= at && byte < at + size) room_[static_cast<std::size_t>(byte - at)] = 0;
-  failed_ = !WriteAll(to_, at, room_.data(), static_cast<std::size_t>(size));
+  // The piece is noted copied only once it is written whole: a run killed
+  // before finds it not copied, and its file's bytes there unchanged.
+  const std::uint8_t one = 1;
+  return record_ < 0 || WriteAll(record_, static_cast<long long>(kRecordHead + k), &one, 1);
 }
 
-void StandingCopy::Before(long long offset, long long end) {
-  const std::lock_guard<std::mutex> lock(lock_);
-  if (left_ == 0 || failed_ || offset >= size_) return;
+bool StandingCopy::TakePiece(std::unique_lock<std::mutex>& lock, std::size_t k) {
+  for (;;) {
+    if (pieces_[k] == Piece::Copied) return true;
+    if (pieces_[k] == Piece::Copying) {
+      changed_.wait(lock);
+      continue;
+    }
+    if (abandoned_) return false;
+    // Copied with the lock let go: a write elsewhere goes on meanwhile, and
+    // one that reaches this piece waits for this piece alone.
+    pieces_[k] = Piece::Copying;
+    lock.unlock();
+    const bool copied = CopyPiece(k);
+    lock.lock();
+    pieces_[k] = copied ? Piece::Copied : Piece::Left;
+    if (copied) --left_;
+    changed_.notify_all();
+    return copied;
+  }
+}
+
+bool StandingCopy::Before(long long offset, long long end) {
+  std::unique_lock<std::mutex> lock(lock_);
+  if (left_ == 0 || abandoned_ || offset >= size_) return true;
   const std::size_t last = static_cast<std::size_t>((std::min(end, size_) - 1) / kStandingPiece);
-  for (std::size_t k = static_cast<std::size_t>(offset / kStandingPiece); k <= last; ++k) CopyPiece(k);
+  for (std::size_t k = static_cast<std::size_t>(offset / kStandingPiece); k <= last; ++k)
+    if (!TakePiece(lock, k)) return false;
+  return true;
 }
 
 bool StandingCopy::Finish() {
-  // A piece at a time, the lock let go between pieces: a write meanwhile
-  // waits for one piece at most.
-  for (std::size_t k = 0;; ++k) {
-    const std::lock_guard<std::mutex> lock(lock_);
-    if (left_ == 0 || failed_) return !failed_;
-    if (k < copied_.size()) CopyPiece(k);
-  }
+  std::unique_lock<std::mutex> lock(lock_);
+  for (std::size_t k = 0; k < pieces_.size() && left_ > 0; ++k)
+    if (!TakePiece(lock, k)) return false;
+  return left_ == 0 && !abandoned_;
 }
 
 bool StandingCopy::Whole() {
   const std::lock_guard<std::mutex> lock(lock_);
-  return left_ == 0 && !failed_;
+  return left_ == 0 && !abandoned_;
 }
 
 void StandingCopy::Abandon() {
   const std::lock_guard<std::mutex> lock(lock_);
-  failed_ = true;
+  abandoned_ = true;
 }
 
 std::shared_ptr<StandingCopy> DirectFile::BeginStandingCopy(DirectFile& target, long long size, int recordLength,
-                                                            int flagOffset) {
+                                                            int flagOffset, DirectFile* record) {
   if (fd_ < 0 || target.fd_ < 0 || size < 0 || recordLength < 0 || flagOffset < 0 ||
-      (recordLength > 0 && flagOffset + 2 > recordLength))
+      (recordLength > 0 && flagOffset + 2 > recordLength) || (record != nullptr && record->fd_ < 0))
     return nullptr;
   // A copy begun before is finished first.
   if (copy_) copy_->Finish();
-  const int from = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  const int to = ::fcntl(target.fd_, F_DUPFD_CLOEXEC, 0);
-  if (from < 0 || to < 0 || ::ftruncate(to, 0) != 0) {
-    if (from >= 0) ::close(from);
-    if (to >= 0) ::close(to);
-    return nullptr;
+  std::shared_ptr<StandingCopy> copy(new StandingCopy(
+      ::fcntl(fd_, F_DUPFD_CLOEXEC, 0), ::fcntl(target.fd_, F_DUPFD_CLOEXEC, 0),
+      record != nullptr ? ::fcntl(record->fd_, F_DUPFD_CLOEXEC, 0) : -1, size, recordLength, flagOffset));
+  if (copy->from_ < 0 || copy->to_ < 0 || (record != nullptr && copy->record_ < 0) || ::ftruncate(copy->to_, 0) != 0)
+    return nullptr;  // its files are closed with it
+  if (record != nullptr) {
+    // The record of the pieces, none copied yet.
+    std::vector<std::uint8_t> bytes(kRecordHead + copy->pieces_.size(), 0);
+    const FileIdentity source = Identity();
+    std::memcpy(bytes.data(), kCopyMagic, sizeof kCopyMagic);
+    PutLE(bytes.data() + 8, static_cast<std::uint64_t>(size), 8);
+    PutLE(bytes.data() + 16, source.Device, 8);
+    PutLE(bytes.data() + 24, source.Inode, 8);
+    PutLE(bytes.data() + 32, static_cast<std::uint64_t>(kStandingPiece), 8);
+    PutLE(bytes.data() + 40, static_cast<std::uint64_t>(recordLength), 4);
+    PutLE(bytes.data() + 44, static_cast<std::uint64_t>(flagOffset), 4);
+    if (::ftruncate(copy->record_, 0) != 0 || detail::WriteFails("copy into", copy->record_) ||
+        !WriteAll(copy->record_, 0, bytes.data(), bytes.size()))
+      return nullptr;
   }
-  copy_ = std::shared_ptr<StandingCopy>(new StandingCopy(from, to, size, recordLength, flagOffset));
+  copy_ = copy;
   return copy_;
+}
+
+bool FinishStoppedCopy(const std::string& copyPath, const std::string& recordPath, const std::string& fromPath) {
+  std::string record;
+  if (!ReadFileBytes(recordPath, record) || record.size() < kRecordHead) return false;
+  const auto* head = reinterpret_cast<const std::uint8_t*>(record.data());
+  const long long size = static_cast<long long>(GetLE(head + 8, 8));
+  const int recordLength = static_cast<int>(GetLE(head + 40, 4));
+  const int flagOffset = static_cast<int>(GetLE(head + 44, 4));
+  // Only a record this build writes, whole, is taken.
+  if (std::memcmp(head, kCopyMagic, sizeof kCopyMagic) != 0 || size < 0 ||
+      GetLE(head + 32, 8) != static_cast<std::uint64_t>(kStandingPiece) ||
+      record.size() != kRecordHead + static_cast<std::size_t>((size + kStandingPiece - 1) / kStandingPiece) ||
+      recordLength < 0 || flagOffset < 0 || (recordLength > 0 && flagOffset + 2 > recordLength))
+    return false;
+  const int from = ::open(fromPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = ::open(copyPath.c_str(), O_RDWR | O_CLOEXEC);
+  StandingCopy copy(from, to, -1, size, recordLength, flagOffset);
+  struct stat st {};
+  if (from < 0 || to < 0 || ::fstat(from, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != GetLE(head + 16, 8) ||
+      static_cast<std::uint64_t>(st.st_ino) != GetLE(head + 24, 8))
+    return false;
+  // The pieces not copied are those the file copied from has not written
+  // over since: they are copied from it now.
+  for (std::size_t k = 0; k < copy.pieces_.size(); ++k)
+    if (head[kRecordHead + k] == 1) {
+      copy.pieces_[k] = StandingCopy::Piece::Copied;
+      --copy.left_;
+    }
+  return copy.Finish() && ::ftruncate(to, static_cast<off_t>(size)) == 0;
 }
 
 FileIdentity DirectFile::Identity() const {

@@ -5,6 +5,7 @@
 // record store of the work files, which keeps the records in memory and
 // puts each change through to the file at once.
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -78,19 +79,22 @@ class DirectFile;
 // (DirectFile::BeginStandingCopy), made a piece at a time while the file
 // goes on being written: each write or cut of the file through its
 // DirectFile first copies the pieces it reaches that are not copied yet, so
-// that the copy never takes a byte written after it began. A file of
-// records may have each record's flag field (two bytes, from the second
-// record on) cleared in the copy: a write that changes those fields alone
-// (DirectFile::WriteFlagsAt) then copies nothing ahead of it. Any thread
-// may copy the pieces left.
+// that the copy never takes a byte written after it began; a write whose
+// piece cannot be copied (a full disk) fails, the piece left for the next.
+// A file of records may have each record's flag field (two bytes, from the
+// second record on) cleared in the copy: a write that changes those fields
+// alone (DirectFile::WriteFlagsAt) then copies nothing ahead of it. Any
+// thread may copy the pieces left. A copy that keeps a record notes there
+// which pieces it holds and the file it is copied from, so that a run
+// killed part-way leaves what a later one finishes (FinishStoppedCopy).
 class StandingCopy {
  public:
   StandingCopy(const StandingCopy&) = delete;
   StandingCopy& operator=(const StandingCopy&) = delete;
   ~StandingCopy();
   // Copies every piece not copied yet; true when the copy is whole, false
-  // when a piece could not be copied (a full disk): the copy is then never
-  // whole.
+  // when a piece cannot be copied now (it is tried again by the next write
+  // there or the next Finish) or the copy was given up.
   bool Finish();
   bool Whole();
   // The copy given up: no piece is copied any more, and it is never whole.
@@ -98,22 +102,38 @@ class StandingCopy {
 
  private:
   friend class DirectFile;
-  StandingCopy(int from, int to, long long size, int recordLength, int flagOffset);
+  friend bool FinishStoppedCopy(const std::string& copyPath, const std::string& recordPath,
+                                const std::string& fromPath);
+  StandingCopy(int from, int to, int record, long long size, int recordLength, int flagOffset);
   // The pieces that reach into [offset, end) copied, before a write or a
-  // cut there.
-  void Before(long long offset, long long end);
-  // Piece k copied, under the lock.
-  void CopyPiece(std::size_t k);
+  // cut there; false when one could not be.
+  bool Before(long long offset, long long end);
+  // Piece k copied (without the lock); false when it could not be.
+  bool CopyPiece(std::size_t k);
+  // Piece k copied by the calling thread, or waited for where another
+  // copies it; `lock` (of lock_) held on entry and on return, let go while
+  // the piece is copied. False when it could not be copied.
+  bool TakePiece(std::unique_lock<std::mutex>& lock, std::size_t k);
 
+  enum class Piece : std::uint8_t { Left, Copying, Copied };
   std::mutex lock_;
-  int from_ = -1, to_ = -1;
+  std::condition_variable changed_;  // a piece's state changed
+  int from_ = -1, to_ = -1, record_ = -1;  // no record kept where record_ is -1
   long long size_ = 0;
   int recordLength_ = 0, flagOffset_ = 0;  // no flags cleared where the length is 0
-  std::vector<bool> copied_;
-  std::vector<std::uint8_t> room_;
+  std::vector<Piece> pieces_;
   std::size_t left_ = 0;
-  bool failed_ = false;
+  bool abandoned_ = false;
 };
+
+// Finishes the standing copy at `copyPath` (host paths) that kept its
+// record at `recordPath` and was stopped part-way (a run killed): the
+// pieces it does not hold are copied from `fromPath`, which must be the
+// very file it was copied from (the same device and inode; those pieces
+// are as they were when the copy began, for every write there copied them
+// first). False, the copy left as it was or part-way, where the record
+// does not hold, the file is another, or a piece cannot be copied.
+bool FinishStoppedCopy(const std::string& copyPath, const std::string& recordPath, const std::string& fromPath);
 
 class DirectFile {
  public:
@@ -157,9 +177,11 @@ class DirectFile {
   // into `target` (StandingCopy); null when it cannot be begun. The copy
   // is finished at the latest when this file is closed. With a
   // `recordLength`, the file's records from the second on have the two
-  // bytes at `flagOffset` cleared in the copy.
+  // bytes at `flagOffset` cleared in the copy. With a `record` file, the
+  // copy keeps there the record of its pieces for a later run
+  // (FinishStoppedCopy).
   std::shared_ptr<StandingCopy> BeginStandingCopy(DirectFile& target, long long size, int recordLength = 0,
-                                                  int flagOffset = 0);
+                                                  int flagOffset = 0, DirectFile* record = nullptr);
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;

@@ -3,24 +3,21 @@
 #include <memory>
 #include <mutex>
 
-#include "core/EntityRecord.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/ChangeFile.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/RecordStore.h"
-#include "workfiles/SessionFiles.h"
 
 namespace workfiles {
 
 namespace {
 
-// The one base owed: its drawing's host path, the aside name its copy is
-// written under, the copy, and the store it is copied from.
+// The one base owed: its drawing's host path and its copy (under the
+// path's part name).
 struct Owed {
-  std::string Path, Aside;
+  std::string Path;
   std::shared_ptr<platform::StandingCopy> Copy;
-  RecordStore* Store = nullptr;
 };
 
 std::mutex& OwedLock() {
@@ -32,46 +29,27 @@ Owed& TheOwed() {
   return *owed;
 }
 
-// The copy made again from the store's file, the open change's writes
-// taken back in it by its before side: the file as the session began.
-bool CopyAgain(RecordStore& store, const std::string& aside, const ChangeSide& before) {
-  platform::DirectFile target;
-  if (!target.Open(aside)) return false;
-  if (!before.WholeFile.empty()) {
-    platform::DirectFile from;
-    return from.OpenForReading(platform::ResolvePath(before.WholeFile)) &&
-           from.CopyTo(target, static_cast<long long>(before.FileSize)) &&
-           target.Resize(static_cast<long long>(before.FileSize));
-  }
-  const std::shared_ptr<platform::StandingCopy> copy = store.BeginStandingCopy(target);
-  if (!copy || !copy->Finish()) return false;
-  const long long length = store.RecordLength();
-  for (const RecordSpan& span : before.Spans)
-    if (!target.WriteAt((span.First - 1) * length, span.Bytes.data(), span.Bytes.size())) return false;
-  return target.Resize(static_cast<long long>(before.FileSize));
-}
+// The name a base's drawing (host path) is copied under until it is whole,
+// and that of the record of the pieces it holds.
+std::string PartOf(const std::string& path) { return path + ".part"; }
+std::string PiecesOf(const std::string& path) { return path + ".pieces"; }
 
 // The base owed at `path` made whole under its name (FinishBaseCopy).
-bool FinishCopyOf(const std::string& path, const ChangeSide* before) {
+bool FinishCopyOf(const std::string& path) {
   Owed owed;
   {
     const std::lock_guard<std::mutex> lock(OwedLock());
     if (TheOwed().Path != path) return true;
     owed = TheOwed();
   }
-  // The pieces are copied with the lock let go: the main thread's end of a
-  // change and the settler may copy them together.
-  bool whole = owed.Copy->Finish();
+  // The pieces are copied with the lock let go: the writes of the work file
+  // copy those they reach meanwhile.
+  const bool whole = owed.Copy->Finish();
   const std::lock_guard<std::mutex> lock(OwedLock());
   if (TheOwed().Path != path) return true;  // made meanwhile
-  if (!whole && before != nullptr) {
-    platform::DeleteFile(owed.Aside);
-    TheOwed().Aside = owed.Aside = platform::NewAsideName(path);
-    whole = CopyAgain(*owed.Store, owed.Aside, *before);
-    if (!whole) platform::DeleteFile(owed.Aside);
-  }
-  if (!whole || !platform::RenameFile(owed.Aside, path)) return false;
+  if (!whole || !platform::RenameFile(PartOf(path), path)) return false;
   TheOwed() = {};
+  platform::DeleteFile(PiecesOf(path));
   return true;
 }
 
@@ -83,26 +61,29 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
     const std::lock_guard<std::mutex> lock(OwedLock());
     earlier = TheOwed().Path;
   }
-  if (!earlier.empty()) FinishCopyOf(earlier, nullptr);
+  if (!earlier.empty()) FinishCopyOf(earlier);
   DeleteDrawingFiles(stem);
-  const std::string aside = platform::NewAsideName(platform::ResolvePath(stem + ".drw"));
-  platform::DirectFile target;
+  const std::string path = platform::ResolvePath(stem + ".drw");
+  platform::DirectFile target, record;
   std::shared_ptr<platform::StandingCopy> copy;
-  if (!target.Open(aside) || !(copy = store.BeginStandingCopy(target)) ||
+  if (!platform::DeleteFile(PartOf(path)) || !platform::DeleteFile(PiecesOf(path)) || !target.Open(PartOf(path)) ||
+      !record.Open(PiecesOf(path)) || !(copy = store.BeginStandingCopy(target, record)) ||
       !WriteBendFiles(stem, ReadBendFiles(workStem))) {
     target.Close();
+    record.Close();
     if (copy) copy->Abandon();
-    platform::DeleteFile(aside);
+    platform::DeleteFile(PartOf(path));
+    platform::DeleteFile(PiecesOf(path));
     DeleteDrawingFiles(stem);
     return false;
   }
   const std::lock_guard<std::mutex> lock(OwedLock());
-  TheOwed() = {platform::ResolvePath(stem + ".drw"), aside, std::move(copy), &store};
+  TheOwed() = {path, std::move(copy)};
   return true;
 }
 
-bool FinishBaseCopy(const std::string& stem, const ChangeSide* before) {
-  return stem.empty() || FinishCopyOf(platform::ResolvePath(stem + ".drw"), before);
+bool FinishBaseCopy(const std::string& stem) {
+  return stem.empty() || FinishCopyOf(platform::ResolvePath(stem + ".drw"));
 }
 
 void DropBaseCopy(const std::string& stem) {
@@ -114,8 +95,19 @@ void DropBaseCopy(const std::string& stem) {
     TheOwed() = {};
   }
   owed.Copy->Abandon();
-  platform::DeleteFile(owed.Aside);
+  platform::DeleteFile(PartOf(owed.Path));
+  platform::DeleteFile(PiecesOf(owed.Path));
   DeleteDrawingFiles(stem);
+}
+
+bool FinishStoppedBaseCopy(const std::string& stem, const std::string& workFile) {
+  const std::string path = platform::ResolvePath(stem + ".drw");
+  if (!platform::FileExists(PartOf(path)) ||
+      !platform::FinishStoppedCopy(PartOf(path), PiecesOf(path), platform::ResolvePath(workFile)) ||
+      !platform::RenameFile(PartOf(path), path))
+    return false;
+  platform::DeleteFile(PiecesOf(path));
+  return true;
 }
 
 }  // namespace workfiles

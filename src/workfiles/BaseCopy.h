@@ -2,20 +2,21 @@
 // The base of a session that a load begins (its restore copy,
 // "Undo\Restore-<session>.drw"), made after the load rather than while the
 // user waits for it: the work file is copied as it stood when the session
-// began, a piece at a time, by the settler (SessionSettler.h), while the
+// began, a piece at a time, by the settler (SessionSettler.h) while the
 // user goes on working (platform::StandingCopy: a write of the work file
-// first copies the pieces it reaches). The copy is written under an aside
-// name and takes the base's name once whole. No change stands before its
-// session's base does: the end of a change finishes the copy first, so a
-// kill before the base stands leaves no change to recover, and the user's
-// saved drawing is the drawing that was loaded.
+// first copies the pieces it reaches, and fails where it cannot). The copy
+// is written under the base's name with ".part" after it, the record of the
+// pieces it holds under ".pieces", and takes the base's name once whole. No
+// change waits for it: a run killed before it is whole leaves the pieces
+// written over in the copy and the others unchanged in the work file, and
+// the next start finishes it from there (FinishStoppedBaseCopy) before it
+// rebuilds the drawing on it.
 
 #include <string>
 
 namespace workfiles {
 
 class RecordStore;
-struct ChangeSide;
 
 // Begins the base `stem` (".drw" and its bend files, `workStem`'s bend
 // files copied now): the store's file copied as it is now. A base begun
@@ -23,13 +24,16 @@ struct ChangeSide;
 // left, when it cannot be begun.
 bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::string& workStem);
 // The base begun for `stem` made whole under its name; true when none is
-// owed for `stem` or it stands. `before`, the before side of the open first
-// change of the session (its writes in the store's file), lets a copy that
-// failed (a full disk) be made again from the file as the change found it.
-// False, the base still owed, when it cannot be made now.
-bool FinishBaseCopy(const std::string& stem, const ChangeSide* before = nullptr);
+// owed for `stem` or it stands. False, the base still owed, when it cannot
+// be made now (a full disk).
+bool FinishBaseCopy(const std::string& stem);
 // The base owed for `stem` let go, its copy removed (a session that did not
 // begin).
 void DropBaseCopy(const std::string& stem);
+// The base `stem` that a killed run left part-way finished from `workFile`
+// (the work file it was copied from, whose pieces not copied yet are as
+// they were when the copy began) and given its name; false where there is
+// none, or it cannot be (another work file took that one's place).
+bool FinishStoppedBaseCopy(const std::string& stem, const std::string& workFile);
 
 }  // namespace workfiles

@@ -101,12 +101,13 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
-std::shared_ptr<platform::StandingCopy> RecordStore::BeginStandingCopy(platform::DirectFile& target) {
+std::shared_ptr<platform::StandingCopy> RecordStore::BeginStandingCopy(platform::DirectFile& target,
+                                                                        platform::DirectFile& record) {
   SettleAside();
   if (!file_.IsOpen()) return nullptr;
   return length_ == core::kEntityRecordSize
-             ? file_.BeginStandingCopy(target, static_cast<long long>(size_), length_, kMarkFlagOffset)
-             : file_.BeginStandingCopy(target, static_cast<long long>(size_));
+             ? file_.BeginStandingCopy(target, static_cast<long long>(size_), length_, kMarkFlagOffset, &record)
+             : file_.BeginStandingCopy(target, static_cast<long long>(size_), 0, 0, &record);
 }
 
 void RecordStore::SwapDecodedRoom(RecordRoom& room) {

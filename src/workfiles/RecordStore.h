@@ -238,9 +238,12 @@ class RecordStore : public platform::RecordFile {
   // Begins a copy of the file's bytes as they are now into `target`, made
   // in pieces while the store goes on writing (platform::StandingCopy),
   // its records' mark flags cleared (a mark is no part of the drawing a
-  // change keeps; the flags' writes copy nothing ahead of them); null when
-  // the store is not open or the copy cannot be begun.
-  std::shared_ptr<platform::StandingCopy> BeginStandingCopy(platform::DirectFile& target);
+  // change keeps; the flags' writes copy nothing ahead of them), keeping
+  // the record of its pieces in `record` for a run killed part-way
+  // (platform::FinishStoppedCopy); null when the store is not open or the
+  // copy cannot be begun.
+  std::shared_ptr<platform::StandingCopy> BeginStandingCopy(platform::DirectFile& target,
+                                                            platform::DirectFile& record);
   // Replaces the whole file by `size` bytes in one step (a new file under
   // an aside name put in its place as platform::PutOwnFileInPlace puts
   // one, then opened) and takes

@@ -12,6 +12,7 @@
 #include "core/SettingsText.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
+#include "workfiles/BaseCopy.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
@@ -234,11 +235,13 @@ RecoverableDrawing FindRecoverableDrawing() {
     return {"", platform::FileExists(indexPath), {}};
   }
   const std::string base = BaseStem(prefix, start.Base);
-  // A load's base is copied after it (BaseCopy.h), and no change stands
-  // before it does: a session killed before its base stood changed nothing
-  // of the drawing it loaded, which is the user's saved drawing. Nothing is
-  // offered, and nothing was lost.
-  if (!platform::FileExists(base + ".drw") && untouchedBaseWhole && start.Base == index.Base && index.Current == 0)
+  // A load's base is copied after it (BaseCopy.h): one a kill stopped
+  // part-way is finished from the work file. One that cannot be (a load
+  // killed before its session stood, whose work file went back to the
+  // drawing before) leaves no change lost where none was made: the drawing
+  // loaded is the user's saved drawing. Nothing is offered then.
+  if (!platform::FileExists(base + ".drw") && untouchedBaseWhole && start.Base == index.Base &&
+      !FinishStoppedBaseCopy(base, Work.DrawMainStem + ".drw") && index.Current == 0)
     return {};
   if (!platform::FileExists(base + ".drw")) return {"", true, {}};
   // What could not be written: the session's files hold the drawing still.

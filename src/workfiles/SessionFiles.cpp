@@ -1,4 +1,3 @@
-#include "workfiles/BaseCopy.h"
 #include "workfiles/SessionFiles.h"
 
 #include <algorithm>
@@ -133,13 +132,6 @@ bool SessionFiles::End() {
   }
   ChangeSide before;
   TakeBefore(before);
-  // No change stands before the session's base (a load's, copied after
-  // it): a kill then finds the base of every change it recovers.
-  if (Main() && !FinishBaseCopy(BaseStem(Prefix(), base_), &before)) {
-    heldBefore_ = std::move(before);
-    held_ = true;
-    return false;
-  }
   if (!before.WholeFile.empty()) {
     // The work file as the change left it is kept whole beside it.
     change.After.WholeFile = WholeFilePath(Prefix(), change.Number, /*before=*/false);

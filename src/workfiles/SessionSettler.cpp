@@ -1,4 +1,3 @@
-#include "workfiles/BaseCopy.h"
 #include "workfiles/SessionSettler.h"
 
 #include <pthread.h>
@@ -13,7 +12,9 @@
 #include <unordered_set>
 
 #include "core/ProgramState.h"
+#include "platform/Cpus.h"
 #include "platform/Files.h"
+#include "workfiles/BaseCopy.h"
 #include "workfiles/FileNames.h"
 
 namespace workfiles {
@@ -342,6 +343,9 @@ void SessionSettler::Tell(const SessionIndex& index, std::vector<Change> written
       // change ended: no command's writes (nor a test's count of them)
       // include them.
       if (!listed) platform::KeepThreadWritesUncounted();
+      // No Ok waits for a round: it gives way to the user's steps (a
+      // load's base is copied here while the user goes on).
+      platform::GiveWayToOtherWork();
       s.Run();
     });
   } catch (const std::system_error&) {

@@ -47,9 +47,10 @@ bool SessionFileName(const std::string& name, const std::string& set) {
          NumberedName(name, set + "Whole-", "a.drw") || workfiles::SameNameNoCase(name, set + "Index.txt");
 }
 
-// Whether a file of the undo folder is a session's base ("Restore-<n>.drw")
-// or one of its bend files ("Restore-<n>.b03"), or, with `scratch`, the
-// name earlier builds wrote one under ("Restore-<n>.b03.~new").
+// Whether a file of the undo folder is a session's base ("Restore-<n>.drw",
+// or "Restore-<n>.drw.part" and ".drw.pieces" while a load's is copied) or
+// one of its bend files ("Restore-<n>.b03"), or, with `scratch`, the name
+// earlier builds wrote one under ("Restore-<n>.b03.~new").
 bool BaseFileName(const std::string& name, bool scratch = false) {
   const std::size_t dot = name.find('.');
   if (dot == std::string::npos) return false;
@@ -61,7 +62,9 @@ bool BaseFileName(const std::string& name, bool scratch = false) {
     extension.resize(extension.size() - suffix.size());
   }
   return NumberedName(name.substr(0, dot), "Restore-", "") &&
-         (workfiles::SameNameNoCase(extension, "drw") || workfiles::BendNumberOfExtension(extension) > 0);
+         (workfiles::SameNameNoCase(extension, "drw") || workfiles::BendNumberOfExtension(extension) > 0 ||
+          (!scratch && (workfiles::SameNameNoCase(extension, "drw.part") ||
+                        workfiles::SameNameNoCase(extension, "drw.pieces"))));
 }
 
 // True for a bend file's extension as the program names them ("b03",

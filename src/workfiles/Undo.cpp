@@ -1,4 +1,3 @@
-#include "workfiles/BaseCopy.h"
 #include "workfiles/Undo.h"
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/DirectFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "workfiles/BaseCopy.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionFiles.h"

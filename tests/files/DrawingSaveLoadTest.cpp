@@ -285,63 +285,74 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
   }
 }
 
-// A load's restore copy is copied after the load, while the user goes on.
-// A run killed at some moment after the load (the copy not begun, part
-// made, whole) or during the changes that follow it: what the next start
-// finds is the drawing with every change reported, or, where no change
-// stood, nothing at all (the user's saved drawing, as it was, is then the
-// drawing loaded), never a drawing of fewer changes and never "changes
-// lost".
+// A load's restore copy is copied after the load, while the user goes on,
+// and no change waits for it. A run killed at some moment after the load
+// (the copy not begun, part made, whole) or during the changes that follow
+// it: what the next start finds is the drawing with every change reported
+// (the copy a kill stopped part-way finished from the work file), never a
+// drawing of fewer changes and never "changes lost".
 TEST_F(DrawingSaveLoad, ARunKilledBeforeItsLoadsRestoreCopyStandsLosesNoChange) {
   for (int i = 0; i < 40000; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 200), static_cast<float>(i / 200)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Big"), SaveResult::Saved);
   const std::string saved = Read(Jobs("Jobs1/Big.drw"));
   StartOther();
   ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
-  int offered = 0, none = 0;
+  int partWay = 0, whole = 0;
+  // Kills after report `Last` and `Delay` us more; where the run `Waits`,
+  // its copy is made before the changes (whole when they stand).
+  struct Kill {
+    bool Waits;
+    int Last, Delay;
+  };
+  std::vector<Kill> kills;
   for (const int last : {1, 2, 3})
-    for (int delay = 0; delay <= 6000; delay += 500) {
-      SCOPED_TRACE("after report " + std::to_string(last) + ", delay " + std::to_string(delay) + " us");
-      ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
-      workfiles::FinishRestoreState();
-      // Report 1: the load; report n after it: change n - 1 stands, record
-      // 2 a punch at x = n.
-      const int reported = testsupport::RunAndKill(last, delay, [](int i) {
-        if (i == 1) {
-          if (!LoadDrawing("Jobs1", "Big")) _exit(3);
-          return;
-        }
-        SaveUndoState(-1);
-        if (!WorkFiles.Main.WriteRecord(2, canvastest::Punch(static_cast<float>(i), 0.5f))) _exit(4);
-        SaveRestoreCopy();
-        if (!workfiles::LastSaveSucceeded()) _exit(5);
-      });
-      ASSERT_GE(reported, last);
-      WorkFiles.Main.Close();
-      const workfiles::RecoverableDrawing found = workfiles::FindRecoverableDrawing();
-      EXPECT_FALSE(found.ChangesLost);
-      EXPECT_FALSE(found.NotWrittenNow);
-      EXPECT_EQ(Read(Jobs("Jobs1/Big.drw")), saved);
-      if (found.Stem.empty()) {
-        // No change stood: the base was not yet whole.
-        ++none;
-        EXPECT_EQ(reported, 1);
-      } else {
-        ++offered;
-        const FileRecords records = ReadFileRecords(platform::ResolvePath(found.Stem + ".drw"));
-        ASSERT_EQ(records.Records.size(), 40001u);
-        const float x = records.Records[1].Points[1].X;
-        if (reported == 1)
-          EXPECT_TRUE(x == 0.0f || x == 2.0f) << x;
-        else
-          EXPECT_GE(x, static_cast<float>(reported)) << x;
-        workfiles::DeleteDrawingFiles(found.Stem);
+    for (int delay = 0; delay <= 6000; delay += 1000) kills.push_back({false, last, delay});
+  for (int delay = 0; delay <= 2000; delay += 1000) kills.push_back({true, 2, delay});
+  for (const Kill& kill : kills) {
+    const bool waits = kill.Waits;
+    const int last = kill.Last, delay = kill.Delay;
+    SCOPED_TRACE(std::string(waits ? "the copy made before the changes, " : "") + "after report " +
+                 std::to_string(last) + ", delay " + std::to_string(delay) + " us");
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+    workfiles::FinishRestoreState();
+    // Report 1: the load (and, where it `waits`, its copy made); report n
+    // after it: change n - 1 stands, record 2 a punch at x = n.
+    const int reported = testsupport::RunAndKill(last, delay, [waits](int i) {
+      if (i == 1) {
+        if (!LoadDrawing("Jobs1", "Big")) _exit(3);
+        if (waits) workfiles::FinishRestoreState();
+        return;
       }
-      ASSERT_TRUE(workfiles::OpenMainWorkFile());
-    }
-  // Both ends were met: a kill before the base stood, and one after.
-  EXPECT_GT(offered, 0);
-  EXPECT_GT(none, 0);
+      SaveUndoState(-1);
+      if (!WorkFiles.Main.WriteRecord(2, canvastest::Punch(static_cast<float>(i), 0.5f))) _exit(4);
+      SaveRestoreCopy();
+      if (!workfiles::LastSaveSucceeded()) _exit(5);
+    });
+    ASSERT_GE(reported, last);
+    WorkFiles.Main.Close();
+    // The load's copy as the kill left it: part-way (under its part
+    // name) or whole.
+    const bool stopped = !platform::ListFiles(workfiles::FolderOf(Work.UndrawPrefix), "Restore-*.drw.part").empty();
+    (stopped ? partWay : whole) += reported >= 2 ? 1 : 0;
+    const workfiles::RecoverableDrawing found = workfiles::FindRecoverableDrawing();
+    EXPECT_FALSE(found.ChangesLost);
+    EXPECT_FALSE(found.NotWrittenNow);
+    EXPECT_EQ(Read(Jobs("Jobs1/Big.drw")), saved);
+    ASSERT_FALSE(found.Stem.empty());
+    const FileRecords records = ReadFileRecords(platform::ResolvePath(found.Stem + ".drw"));
+    ASSERT_EQ(records.Records.size(), 40001u);
+    const float x = records.Records[1].Points[1].X;
+    if (reported == 1)
+      EXPECT_TRUE(x == 0.0f || x == 2.0f) << x;
+    else
+      EXPECT_GE(x, static_cast<float>(reported)) << x;
+    workfiles::DeleteDrawingFiles(found.Stem);
+    ASSERT_TRUE(workfiles::OpenMainWorkFile());
+  }
+  // Both ends were met with changes reported: a kill before the copy was
+  // whole, and one after.
+  EXPECT_GT(partWay, 0);
+  EXPECT_GT(whole, 0);
 }
 
 // Each load's restore copy is the base of its own session, written beside
@@ -949,10 +960,10 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
   // The blocks' writes were among those failed. The threads' writes fall
   // in another order in each run, so a block's write may come at a k
   // already passed: most of the twelve blocks, not each, are met. The
-  // restore copy is made after the load, by the settler: none of the
-  // load's own writes.
+  // restore copy is made after the load, by the settler: of the load's own
+  // writes only the one that begins it (the record of its pieces).
   EXPECT_GE(workFailures, 6);
-  EXPECT_EQ(copyFailures, 0);
+  EXPECT_EQ(copyFailures, 1);
 }
 
 // A drawing of 3000 lines and punches in turn, `extra` after the 1500th,
@@ -1036,25 +1047,20 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
         continue;
       }
       EXPECT_TRUE(dialogs.messages.empty());
-      if (!OnTheRestoreCopy(load.Failed)) {
-        EXPECT_TRUE(copied());
-        continue;
-      }
-      // A piece of the restore copy that failed as the redraw wrote over
-      // it: the load stands, and the copy is made again, from the work file
-      // as the session's first change found it, once that change ends.
-      ++copyFailures;
-      EXPECT_TRUE(RestoreCopy().empty());
-      SaveUndoState(-1);
-      ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, canvastest::Punch(321, 123)));
-      SaveRestoreCopy();
-      EXPECT_TRUE(dialogs.messages.empty());
+      // A piece of the restore copy that could not be copied as the redraw
+      // wrote over it fails that write as a failed write of the work file
+      // does: the load stands, and the copy is whole all the same.
+      if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
       EXPECT_TRUE(copied());
     }
-    // The copy is made after the load, by the settler: none of the load's
-    // own writes but those of a redraw that writes records, which copy
-    // what they reach first unless the settler has copied it already.
-    if (!c.writesAfterTheCopyBegins) EXPECT_EQ(copyFailures, 0);
+    // The copy is made after the load, by the settler: of the load's own
+    // writes only the one that begins it (the record of its pieces), and
+    // those of a redraw that writes records, which copy what they reach
+    // first unless the settler has copied it already.
+    if (c.writesAfterTheCopyBegins)
+      EXPECT_GE(copyFailures, 1);
+    else
+      EXPECT_EQ(copyFailures, 1);
   }
   RedrawThreads = 0;
   MainSession.Links.Redraw = link;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -253,4 +255,22 @@ TEST(Cpus, HeldSpreadKeepsEachThreadOnItsCpuUntilReleased) {
     EXPECT_EQ(during, three);
   });
   spare.join();
+}
+
+// Work done aside for the user gives way to the user's steps: the thread
+// that asks runs at the lowest priority from then on, and only it (the
+// thread that started it runs as before).
+TEST(Cpus, AThreadThatGivesWayRunsAtTheLowestPriority) {
+  const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  int during = 0;
+  bool given = false;
+  std::thread aside([&] {
+    given = platform::GiveWayToOtherWork();
+    during = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  });
+  aside.join();
+  EXPECT_TRUE(given);
+  EXPECT_EQ(during, 19);
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before);
+  EXPECT_LT(before, 19);
 }

@@ -211,20 +211,109 @@ TEST(Files, AStandingCopyHoldsTheFileAsItStoodWhenItBegan) {
     ASSERT_TRUE(read.ReadAll(got));
     EXPECT_TRUE(got == cleared);
   }
-  // A piece that fails: never whole, and the file's writes go on.
+  // A piece that cannot be copied (a full disk) fails the write that
+  // reaches it, which leaves the file as it was; the next write there
+  // copies it first, and the copy is whole, the file as it stood.
   DirectFile f, target;
   ASSERT_TRUE(f.Open(tmp.file("work.drw")));
+  std::vector<std::uint8_t> before;
+  ASSERT_TRUE(f.ReadAll(before));
   ASSERT_TRUE(target.Open(tmp.file("failed.drw")));
-  const std::shared_ptr<StandingCopy> copy = f.BeginStandingCopy(target, static_cast<long long>(bytes.size()));
+  const std::shared_ptr<StandingCopy> copy = f.BeginStandingCopy(target, static_cast<long long>(before.size()));
   ASSERT_TRUE(copy);
+  const std::vector<std::uint8_t> over(10, 0xCD);
   {
     ArmWriteFault(1);
-    const std::vector<std::uint8_t> over(10, 0xCD);
-    EXPECT_TRUE(f.WriteAt(20, over.data(), over.size()));
+    EXPECT_FALSE(f.WriteAt(20, over.data(), over.size()));
     DisarmWriteFault();
   }
-  EXPECT_FALSE(copy->Finish());
+  std::vector<std::uint8_t> now;
+  ASSERT_TRUE(f.ReadAll(now));
+  EXPECT_TRUE(now == before);
   EXPECT_FALSE(copy->Whole());
+  EXPECT_TRUE(f.WriteAt(20, over.data(), over.size()));
+  ASSERT_TRUE(copy->Finish());
+  std::vector<std::uint8_t> got;
+  DirectFile read;
+  ASSERT_TRUE(read.OpenForReading(tmp.file("failed.drw")));
+  ASSERT_TRUE(read.ReadAll(got));
+  EXPECT_TRUE(got == before);
+}
+
+// A standing copy that keeps its record, in a run killed part-way (some
+// pieces copied ahead of writes and flag writes, the others not): a later
+// run finishes it from the very file it was copied from, and it holds the
+// file as it stood when the copy began, its flags cleared. From another
+// file of the same bytes, or with its record torn, it is not finished and
+// stays as the kill left it.
+TEST(Files, AStandingCopyStoppedPartWayIsFinishedByALaterRunFromItsFile) {
+  TempFolder tmp;
+  constexpr int length = 100, flag = 10;
+  constexpr std::size_t count = 36000;  // over 3 pieces
+  std::vector<std::uint8_t> records(static_cast<std::size_t>(length) * count);
+  for (std::size_t i = 0; i < records.size(); ++i) records[i] = static_cast<std::uint8_t>(1 + (i * 7) % 250);
+  std::vector<std::uint8_t> cleared = records;
+  for (std::size_t r = 1; r < count; ++r) cleared[r * length + flag] = cleared[r * length + flag + 1] = 0;
+  const std::string work = tmp.file("work.drw"), other = tmp.file("other.drw");
+  for (const std::string& path : {work, other}) {
+    DirectFile f;
+    ASSERT_TRUE(f.Open(path));
+    ASSERT_TRUE(f.WriteAt(0, records.data(), records.size()));
+  }
+  const struct Row {
+    const char* what;
+    const std::string* from;
+    bool torn;
+    bool finished;
+  } rows[] = {{"from its file", &work, false, true},
+              {"from another file of the same bytes", &other, false, false},
+              {"with its record torn", &work, true, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string copyPath = tmp.file("base.drw.part"), recordPath = tmp.file("base.drw.pieces");
+    {
+      DirectFile f;
+      ASSERT_TRUE(f.Open(work));
+      ASSERT_TRUE(f.WriteAt(0, records.data(), records.size()));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The run killed once its writes are in: nothing is finished or closed.
+      DirectFile f, target, record;
+      if (!f.Open(work) || !target.Open(copyPath) || !record.Open(recordPath)) ::_exit(2);
+      const std::shared_ptr<StandingCopy> copy =
+          f.BeginStandingCopy(target, static_cast<long long>(records.size()), length, flag, &record);
+      if (!copy) ::_exit(3);
+      const std::vector<std::uint8_t> over(3 * length, 0x99);
+      std::vector<std::uint8_t> flags(records.begin() + 12000 * length, records.begin() + 13000 * length);
+      for (std::size_t r = 0; r < 1000; ++r) flags[r * length + flag] = 0x77;
+      if (!f.WriteAt(11000 * length, over.data(), over.size()) ||
+          !f.WriteFlagsAt(12000 * length, flags.data(), flags.size()) ||
+          !f.WriteAt(30000 * length, over.data(), over.size()))
+        ::_exit(4);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string left, noted;
+    ASSERT_TRUE(ReadFileBytes(copyPath, left));
+    ASSERT_TRUE(ReadFileBytes(recordPath, noted));
+    ASSERT_FALSE(left == std::string(cleared.begin(), cleared.end()));  // two pieces of four copied
+    if (row.torn) {
+      noted.pop_back();
+      std::ofstream(recordPath, std::ios::binary | std::ios::trunc)
+          .write(noted.data(), static_cast<std::streamsize>(noted.size()));
+    }
+    EXPECT_EQ(FinishStoppedCopy(copyPath, recordPath, *row.from), row.finished);
+    std::string got;
+    ASSERT_TRUE(ReadFileBytes(copyPath, got));
+    if (row.finished)
+      EXPECT_TRUE(got == std::string(cleared.begin(), cleared.end()));
+    else
+      EXPECT_TRUE(got == left);
+  }
 }
 
 // A large read of a file that another writer cuts while it is read (or
