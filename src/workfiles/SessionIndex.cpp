@@ -140,7 +140,12 @@ std::string FormatSessionIndex(const SessionIndex& index) {
 
 bool ParseSessionIndex(const std::string& text, SessionIndex& index) {
   std::vector<std::string> lines;
-  if (!SplitLines(text, lines) || lines.size() != 14 || lines[0] != kIndexTitle) return false;
+  if (!SplitLines(text, lines) || lines.empty() || lines[0] != kIndexTitle) return false;
+  // An index an earlier build wrote has no "began" line: its base began at
+  // state 0, as that build took it, so a kill before an upgrade keeps its
+  // last changes.
+  if (lines.size() == 13 && lines[3].compare(0, 5, "boot ") == 0) lines.insert(lines.begin() + 3, "began 0");
+  if (lines.size() != 14) return false;
   SessionIndex read;
   if (!ClosesWhole(text, lines, read.Count) || !TitledNumber(lines[1], "session", read.Session) ||
       !TitledName(lines[2], "base", read.Base) || !TitledNumber(lines[3], "began", read.Began) ||

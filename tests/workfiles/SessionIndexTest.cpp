@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "FailKthWrite.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
+#include "workfiles/ChangeFile.h"
 #include "workfiles/SessionIndex.h"
 
 namespace {
@@ -77,6 +79,28 @@ TEST(SessionIndex, WhatIsWrittenIsReadBackAsItWas) {
   EXPECT_EQ(read.Boot, workfiles::CurrentBoot());
   read.Boot.clear();
   EXPECT_EQ(read, fresh);
+}
+
+TEST(SessionIndex, AnIndexAnEarlierBuildWroteWithoutItsBeganLineIsReadAsBegunAtZero) {
+  workfiles::SessionIndex written = SampleIndex();
+  written.Began = 0;
+  const std::string now = workfiles::FormatSessionIndex(written);
+  // The same index as the earlier build wrote it: no "began" line, closed
+  // over what it holds.
+  std::string body = now.substr(0, now.find("count "));
+  body.erase(body.find("began 0\n"), 8);
+  body += "count 33\n";
+  char check[20];
+  std::snprintf(check, sizeof check, "%016llx",
+                static_cast<unsigned long long>(workfiles::Fnv1a64(body.data(), body.size())));
+  const std::string earlier = body + "check " + check + "\ncount 33\n";
+  workfiles::SessionIndex read;
+  ASSERT_TRUE(workfiles::ParseSessionIndex(earlier, read));
+  EXPECT_EQ(workfiles::FormatSessionIndex(read), now);
+  ExpectRefusedWhenNotWhole(earlier, [](const std::string& text) {
+    workfiles::SessionIndex ignored;
+    return workfiles::ParseSessionIndex(text, ignored);
+  });
 }
 
 TEST(SessionIndex, AnIndexNotWholeIsRefused) {
