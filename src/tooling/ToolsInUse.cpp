@@ -568,8 +568,11 @@ bool TakeLoadedCount(workfiles::RecordStore& store, std::int16_t drawing, std::i
   LoadedToolCount& c = loadedCount;
   if (records < 2 || records != store.RecordCount()) return false;
   if (!(leftOut == 0 || (leftOut == -999 && !store.HasMarks()))) return false;
+  // The count reads no mark (a drawing counted leaving its marked records
+  // out is one with none marked): the writes of mark flags alone, a Mark
+  // All among them, leave every block as it was counted.
   std::vector<std::pair<long, long>> writes;
-  const bool kept = c.Taken && c.Store == &store && store.WritesSince(c.Changes, writes);
+  const bool kept = c.Taken && c.Store == &store && store.WritesSince(c.Changes, writes, /*marks=*/false);
   const std::size_t blocks = static_cast<std::size_t>((records - 1 + kCountBlockRecords - 1) / kCountBlockRecords);
   // The blocks to count again: all, or those of the records written since
   // after the header, and of the records from the last of the shorter

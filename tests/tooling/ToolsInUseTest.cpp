@@ -474,7 +474,8 @@ TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCounted
 // A rebuild after a change counts again only the blocks of records written
 // since the rebuild before (1,024 records a block), whether the store holds
 // them decoded or not: after a record changed in the middle, records added
-// at the end, the drawing cut shorter, the header written and a tool met
+// at the end, the drawing cut shorter, every mark flag written (no block
+// counted again), the header written and a tool met
 // nowhere before, the list equals a count of the work file afresh.
 TEST_F(ToolsInUseTable, ARebuildAfterAChangeCountsOnlyTheBlocksWrittenAndEqualsACountAfresh) {
   WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
@@ -512,6 +513,13 @@ TEST_F(ToolsInUseTable, ARebuildAfterAChangeCountsOnlyTheBlocksWrittenAndEqualsA
     ASSERT_TRUE(WorkFiles.Main.Truncate(4000));
     MainSession.RecordCount = MainSession.StoredRecordCount = 4000;
     counted("a shorter drawing", 1024);
+    // Every record marked and then unmarked, as Mark All and Unmark All
+    // write the flags.
+    for (const std::int16_t flag : {std::int16_t{-1}, std::int16_t{0}}) {
+      const std::vector<std::int16_t> flags(static_cast<std::size_t>(MainSession.RecordCount - 1), flag);
+      ASSERT_TRUE(WorkFiles.Main.WriteMarkFlags(2, flags.data(), flags.size()));
+    }
+    counted("the mark flags of every record", 0);
     s.Put(1, s.Record(1));
     counted("the header", 0);
     r = s.Record(10);
