@@ -276,6 +276,18 @@ void PopulateScanRooms(PassScan& scan, std::size_t first, std::size_t last) {
   PopulateScanRoom(scan.Kinds, first, last);
 }
 
+// Room in a scan list for `size` elements and some more, so that the
+// records an Ok or an import adds are taken without moving the lists (a
+// move copies every element, into fresh pages); the room past the
+// elements is never written, so it takes no pages.
+std::size_t ScanRoomFor(std::size_t size) {
+  return size + size / 16 + 4096;
+}
+template <class T>
+void GrowScanRoom(ScanList<T>& v, std::size_t size) {
+  if (v.capacity() < size) v.reserve(ScanRoomFor(size));
+}
+
 // Records 2 .. count of a whole scan taken, every element of the lists
 // after the first written, on as many threads as the record pass may draw
 // on. On several, the records not decoded yet are decoded first (on
@@ -425,6 +437,9 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
     }
   }
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
+  GrowScanRoom(scan.Records, size);
+  GrowScanRoom(scan.Boxes, size);
+  GrowScanRoom(scan.Kinds, size);
   scan.Records.resize(size, nullptr);
   scan.Boxes.resize(size, std::array<float, 4>{});
   scan.Kinds.resize(size, std::uint8_t{0});
@@ -463,7 +478,7 @@ bool SizeScanRoom(ScanList<T>& v, std::size_t size) {
   const bool fresh = v.capacity() < size || v.capacity() > 2 * size + 4096;
   if (fresh) {
     ScanList<T>().swap(v);
-    v.reserve(size);
+    v.reserve(ScanRoomFor(size));
   }
   v.resize(size);
   return fresh;
