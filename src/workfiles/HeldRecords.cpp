@@ -38,7 +38,7 @@ inline void AskForBox(const std::uint8_t* record) {
 }  // namespace
 
 bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const {
-  SettleAside();
+  WaitForMarkFlagWrites();
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t at = first * length, want = count * length;
   std::size_t got = 0;
@@ -55,7 +55,7 @@ bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* o
 }
 
 const std::uint8_t* RecordStore::BlockRecord(std::size_t i) const {
-  SettleAside();
+  WaitForMarkFlagWrites();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ == 0 || i < blockFirst_ || i >= blockFirst_ + blockCount_) {
     const std::size_t records = (size_ + length - 1) / length;
@@ -80,7 +80,7 @@ void RecordStore::UpdateBlock(std::size_t at, const std::uint8_t* data, std::siz
 }
 
 void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, RecordBoxes::Standing grid) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   Resummarise(first, end, grid, [this](std::size_t i, core::RecordBox& box, bool& marked) {
     const std::uint8_t* bytes = BlockRecord(i);
     core::ReadRecordBox(bytes, box);
@@ -89,7 +89,7 @@ void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, Record
 }
 
 void RecordStore::SummariseFile() {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (length_ != core::kEntityRecordSize) return boxes_.Restart(0);
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t count = (size_ + length - 1) / length;
@@ -131,13 +131,13 @@ void RecordStore::SummariseFile() {
 }
 
 void RecordStore::Forget(long first, long count) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   const long end = std::min<long>(first - 1 + count, static_cast<long>(isDecoded_.size()));
   for (long i = std::max(0L, first - 1); i < end; ++i) isDecoded_[static_cast<std::size_t>(i)] = 0;
 }
 
 void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const {
-  SettleAside();
+  WaitForMarkFlagWrites();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ > 0 && at >= blockFirst_ * length && at + size <= (blockFirst_ + blockCount_) * length) {
     std::memcpy(out, block_.data() + (at - blockFirst_ * length), size);
@@ -149,7 +149,7 @@ void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size)
 }
 
 const std::uint8_t* RecordStore::RawRecord(long n) const {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (n < 1 || length_ <= 0) return nullptr;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
   if (at + length_ > size_) return nullptr;
@@ -162,14 +162,14 @@ const core::EntityRecord& RecordStore::Record(long n) {
   if (at >= size_) return zero_;
   const std::size_t i = static_cast<std::size_t>(n - 1);
   if (i >= isDecoded_.size()) {
-    SettleAside();
+    WaitForMarkFlagWrites();
     const std::size_t count = (size_ + length_ - 1) / length_;
     // The room grows unwritten: a record is read there only once decoded.
     if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
-    SettleAside();
+    WaitForMarkFlagWrites();
     // A part record at the end reads as if zero-filled.
     core::ReadEntity(BlockRecord(i), decoded_[i]);
     isDecoded_[i] = 1;
@@ -183,7 +183,7 @@ void RecordStore::DecodeAll() {
   const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
   // Nothing to do (and no thread started) when every record is decoded.
   if (isDecoded_.size() == count && std::find(isDecoded_.begin(), isDecoded_.end(), 0) == isDecoded_.end()) return;
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
   isDecoded_.resize(count, 0);
   // Each thread decodes the records of its own blocks.
@@ -220,7 +220,7 @@ const core::EntityRecord* RecordStore::DecodedRun() const {
 }
 
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (count <= 0) {
     out.clear();
     return;

@@ -54,7 +54,7 @@ bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const 
 //   changes no record of a run not yet written: a run that reaches a
 //   record of one not yet written waits for the writes first (Wait), and
 //   everything else that changes the records held, moves their room, or
-//   reads or writes the file, waits first (SettleAside). Readers of the
+//   reads or writes the file, waits first (WaitForMarkFlagWrites). Readers of the
 //   records held (a redraw, the walk of a marking) only read, as the
 //   thread does;
 // - the file: the thread only writes its runs' bytes through its handle,

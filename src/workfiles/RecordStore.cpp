@@ -37,7 +37,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 }
 
 void RecordStore::Close() {
-  SettleAside();
+  WaitForMarkFlagWrites();
   // A capture outlives a close (the work file closed to be replaced by
   // other means, or opened again): the file as it was at its start is kept
   // whole under its name first.
@@ -61,7 +61,7 @@ void RecordStore::Close() {
 }
 
 bool RecordStore::Reload() {
-  SettleAside();
+  WaitForMarkFlagWrites();
   isDecoded_.clear();
   blockCount_ = 0;
   boxes_.DropGrid();
@@ -89,7 +89,7 @@ bool RecordStore::Reload() {
 }
 
 bool RecordStore::WriteCopy(const std::string& path) const {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!file_.IsOpen()) return false;
   // A file there is deleted, not cut: a file cut to nothing and written
   // again is pushed to the disk when it is closed, and the copy would wait
@@ -103,7 +103,7 @@ bool RecordStore::WriteCopy(const std::string& path) const {
 
 std::shared_ptr<platform::StandingCopy> RecordStore::BeginStandingCopy(platform::DirectFile& target,
                                                                         platform::DirectFile& record) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!file_.IsOpen()) return nullptr;
   return length_ == core::kEntityRecordSize
              ? file_.BeginStandingCopy(target, static_cast<long long>(size_), length_, kMarkFlagOffset, &record)
@@ -111,7 +111,7 @@ std::shared_ptr<platform::StandingCopy> RecordStore::BeginStandingCopy(platform:
 }
 
 void RecordStore::SwapDecodedRoom(RecordRoom& room) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   decoded_.swap(room);
   isDecoded_.clear();
   // The decoded records moved: counted as a change that tells nothing of
@@ -124,7 +124,7 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
                               const BoxGrid::Bounds* boundsAfterHeader, const RecordKinds* kindsAfterHeader) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   Close();
   decoded_.swap(room);
   path_ = platform::ResolvePath(path);
@@ -149,7 +149,7 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
 }
 
 bool RecordStore::MoveTo(const std::string& path) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!file_.IsOpen()) return false;
   const std::string host = platform::ResolvePath(path);
   // The open file keeps its identity under the new name.
@@ -162,7 +162,7 @@ bool RecordStore::ReloadIfReplaced() {
   if (!file_.IsOpen()) return false;
   const platform::FileIdentity now = platform::IdentityOfPath(path_);
   if (now == identity_) return false;
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (now.Size < 0) return false;  // gone: keep what is held
   if (now.Device != identity_.Device || now.Inode != identity_.Inode) {
     // Another file stands at the path now: that one is the work file. A

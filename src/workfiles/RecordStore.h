@@ -334,7 +334,7 @@ class RecordStore : public platform::RecordFile {
   // Waits until the flags handed over aside are written (or a write of
   // them failed): called first by everything that reads or writes the file,
   // or changes the records held other than by taking new flags.
-  void SettleAside() const;
+  void WaitForMarkFlagWrites() const;
   // Hands the flags of the `count` records from index begin on (flags[k]
   // that of index begin + k; every one held decoded) to the flag writer,
   // from the first that changes to the last, taking them in memory.

@@ -72,7 +72,7 @@ bool RecordStore::KeepCapturedWhole(const std::string& kept, bool mayLink) {
 }
 
 void RecordStore::BeginCapture(const std::string& wholeName) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   EndCaptureQuietly();
   ApplyDeferredCut();
   if (!IsOpen() || length_ <= 0) return;
@@ -116,7 +116,7 @@ void RecordStore::EndCaptureQuietly() {
 }
 
 void RecordStore::ApplyDeferredCut() {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!cutDeferred_) return;
   cutDeferred_ = false;
   deferredPhysical_ = 0;
@@ -127,7 +127,7 @@ void RecordStore::ApplyDeferredCut() {
 }
 
 bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   before = ChangeSide{};
   if (!capture_.Running) return false;
   before.FileSize = capture_.Size;
@@ -156,7 +156,7 @@ bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
 }
 
 bool RecordStore::WriteSide(const ChangeSide& side) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!IsOpen() || length_ <= 0) return false;
   const std::size_t length = static_cast<std::size_t>(length_);
   if (!side.WholeFile.empty()) {

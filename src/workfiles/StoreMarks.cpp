@@ -24,7 +24,7 @@ constexpr std::size_t kFlagsAhead = 8;
 
 }  // namespace
 
-void RecordStore::SettleAside() const {
+void RecordStore::WaitForMarkFlagWrites() const {
   if (flagWriter_) flagWriter_->Wait();
 }
 
@@ -47,7 +47,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     if (flagWriter_ && flagWriter_->Failed()) return false;
     return HandAside(begin, count, flags);
   }
-  SettleAside();
+  WaitForMarkFlagWrites();
   // The records whose flag changes, lo to hi (each read first where it is
   // not held decoded; the first read makes room for them all).
   std::size_t lo = count, hi = 0;

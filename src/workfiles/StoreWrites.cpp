@@ -57,7 +57,7 @@ void DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t siz
 }  // namespace
 
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // A new file takes the name: a second name keeps the old one as it is.
   // It is written under an aside name of this run alone, which no other
@@ -127,7 +127,7 @@ void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
 
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
                                const std::uint8_t* old, std::size_t oldSize, std::size_t from, std::size_t to) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!file_.IsOpen()) return false;
   const std::size_t held = size_;
   const std::size_t writeFrom = std::min(at, gapFrom);
@@ -188,7 +188,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   // Records between the end and `first` are whole zero records; a part
   // record at the end is written over from its start.
@@ -226,7 +226,7 @@ bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t siz
 }
 
 bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (!IsOpen() || length_ <= 0) return false;
   if (size == size_) return true;
   CaptureBytes(std::min(size, size_), std::max(size, size_));
@@ -298,7 +298,7 @@ unsigned RecordStore::BlockWriteThreads(std::size_t count) {
 
 bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
                                 Summary* summaries, DrawingPieceWriter* copy, const PieceHook& before) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   constexpr std::size_t length = core::kEntityRecordSize;
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
@@ -403,13 +403,13 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records,
                                DrawingPieceWriter* copy, const PieceHook& before) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   return WriteRecords(first, records.data(), records.size(), copy, before);
 }
 
 bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::size_t count,
                                DrawingPieceWriter* copy, const PieceHook& before) {
-  SettleAside();
+  WaitForMarkFlagWrites();
   if (length_ != core::kEntityRecordSize) return false;
   // A copy holds its own header: it takes records from 2 on.
   if (!IsOpen() || first < 1 || (copy != nullptr && first < 2)) return false;
