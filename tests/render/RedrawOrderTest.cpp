@@ -183,6 +183,44 @@ TEST_F(AssociativeRedraw, AssociativeToolingLeavesThePixelsOfOneThreadAndStaysOf
   EXPECT_EQ(RedrawThreadsUsed, 3);
 }
 
+// The pass reads the shape library while it draws an associatively tooled
+// record, and what that reading does to the store (here the record itself
+// moved) must not reach the drawing under way: the record is drawn as the
+// pass took it, from a copy, and as it now stands at the next redraw.
+TEST_F(AssociativeRedraw, ARecordWithAssociativeToolingIsDrawnFromACopyTakenBeforeItsLibraryIsRead) {
+  s.canvas.Resize(640, 401);
+  s.canvas.SetRecording(false);
+  View.ShowOptions[2] = -1;
+  EntityRecord circle = Circle(300, 250, 10, 0, -1, Tool("U", 0, 0, 100));
+  core::UpdateEntity(circle);
+  const std::int32_t n = s.Add(circle);
+  const EntityRecord moved = Circle(700, 250, 10, 0, -1, Tool("U", 0, 0, 100));
+
+  const Picture before = Redrawn(s, 1);
+  bool armed = true;
+  const auto path = SubsystemLinks.ShapeLibraryPath;
+  SubsystemLinks.ShapeLibraryPathToRead = [&](const EntityRecord& r, std::int16_t mode, const std::string& a,
+                                              const std::string& b) {
+    if (armed) {
+      armed = false;
+      // The record written and read back through the store, as the
+      // drawing of a shape that reads the drawing's other records may.
+      s.Put(n, moved);
+      EXPECT_EQ(s.Record(n).Points[4].X, moved.Points[4].X);
+    }
+    return path(r, mode, a, b);
+  };
+  s.canvas.Cls();
+  const Picture during = Redrawn(s, 1);
+  ASSERT_FALSE(armed) << "the library was not read";
+  EXPECT_EQ(RedrawThreadsUsed, 1);
+  EXPECT_EQ(Differing(before.pixels, during.pixels), 0u);
+
+  s.canvas.Cls();
+  const Picture after = Redrawn(s, 1);
+  EXPECT_GT(Differing(before.pixels, after.pixels), 0u) << "the moved record is drawn where it now stands";
+}
+
 namespace {
 
 // The records `make` gives for places over the whole sheet (k counting
