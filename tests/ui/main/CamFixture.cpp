@@ -9,10 +9,15 @@
 #include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "files/DrawingSave.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "input/InputLinks.h"
 #include "canvas/Unbuilt.h"
 #include "multipart/GroupBuild.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "ui/main/HostAdapters.h"
@@ -125,6 +130,22 @@ core::EntityRecord TwoByTwoGridOfThePart() {
   SetMultiPartGeometry(grid, g);
   SetPlainExtents(grid);
   return grid;
+}
+
+void CircleThroughItsDialog(const char* x, const char* y, const char* size, const core::ToolingBlock& tool) {
+  InputLinks.ShowShapeTooling = [tool](EditSession&, const std::string&) {
+    Command.CurrentEntity.Tool = tool;
+    return true;
+  };
+  ShapeItemClick(1);
+  platform::Form& form = CircleDialog().Form();
+  ASSERT_TRUE(form.Visible());
+  form.Get<platform::TextBox>("InptBox", 1)->SetText(x);
+  form.Get<platform::TextBox>("InptBox", 2)->SetText(y);
+  form.Get<platform::TextBox>("InptBox", 3)->SetText(size);
+  form.Get<platform::CommandButton>("ToolingBttn")->Press();
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  ASSERT_FALSE(form.Loaded());
 }
 
 }  // namespace camtest

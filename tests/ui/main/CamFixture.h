@@ -49,4 +49,9 @@ bool WritePartOfALineAndAPunch(const std::string& jobs);
 // A two-by-two multi-part grid of that part at 100,100, its pitch 50 by 30.
 core::EntityRecord TwoByTwoGridOfThePart();
 
+// A circle of `size` at (x, y) entered through the circle dialog, its
+// tooling `tool` chosen by the dialog's Tooling button, and its Ok pressed.
+// Call it under ASSERT_NO_FATAL_FAILURE: the dialog's closing is asserted.
+void CircleThroughItsDialog(const char* x, const char* y, const char* size, const core::ToolingBlock& tool);
+
 }  // namespace camtest

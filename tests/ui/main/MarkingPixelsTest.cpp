@@ -23,13 +23,8 @@
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
-#include "input/InputForms.h"
-#include "input/InputFrame.h"
-#include "input/InputLinks.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/Testing.h"
@@ -260,20 +255,7 @@ TEST_F(MarkingPixels, ThePicturesComparedShowTheDrawingMarkedInPart) {
 
 // A circle of the circle dialog, tooled, at (x, y), through its Ok.
 void CircleOk(const char* x, const char* y) {
-  const core::ToolingBlock tool = testsupport::ToolBlock("A", 4);
-  InputLinks.ShowShapeTooling = [tool](EditSession&, const std::string&) {
-    Command.CurrentEntity.Tool = tool;
-    return true;
-  };
-  ShapeItemClick(1);
-  platform::Form& form = CircleDialog().Form();
-  ASSERT_TRUE(form.Visible());
-  form.Get<platform::TextBox>("InptBox", 1)->SetText(x);
-  form.Get<platform::TextBox>("InptBox", 2)->SetText(y);
-  form.Get<platform::TextBox>("InptBox", 3)->SetText("9");
-  form.Get<platform::CommandButton>("ToolingBttn")->Press();
-  form.Get<platform::CommandButton>("InptOk")->Press();
-  ASSERT_FALSE(form.Loaded());
+  camtest::CircleThroughItsDialog(x, y, "9", testsupport::ToolBlock("A", 4));
 }
 
 // How a step brings the canvas up to the records.

@@ -12,12 +12,7 @@
 #include "Session.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
-#include "input/InputForms.h"
-#include "input/InputFrame.h"
-#include "input/InputLinks.h"
 #include "platform/Canvas.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Testing.h"
 #include "render/DrawEntity.h"
@@ -60,22 +55,8 @@ TEST_F(CamFixture, OkUndoAndRedoDrawWhatTheyChangedWithThePixelsOfAFullRedraw) {
     }
     Redraw(-1);
     const std::int32_t records = MainSession.RecordCount;
-    core::ToolingBlock tool = testsupport::ToolBlock("A", 4);
-    InputLinks.ShowShapeTooling = [tool](EditSession&, const std::string&) {
-      Command.CurrentEntity.Tool = tool;
-      return true;
-    };
-    const auto circleOk = [&](const char* x, const char* y) {
-      ShapeItemClick(1);
-      platform::Form& form = CircleDialog().Form();
-      ASSERT_TRUE(form.Visible());
-      form.Get<platform::TextBox>("InptBox", 1)->SetText(x);
-      form.Get<platform::TextBox>("InptBox", 2)->SetText(y);
-      form.Get<platform::TextBox>("InptBox", 3)->SetText("30");
-      form.Get<platform::CommandButton>("ToolingBttn")->Press();
-      form.Get<platform::CommandButton>("InptOk")->Press();
-      ASSERT_FALSE(form.Loaded());
-    };
+    const core::ToolingBlock tool = testsupport::ToolBlock("A", 4);
+    const auto circleOk = [&](const char* x, const char* y) { CircleThroughItsDialog(x, y, "30", tool); };
     struct Step {
       const char* name;
       std::function<void()> act;
