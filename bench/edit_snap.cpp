@@ -232,11 +232,14 @@ void Memory(benchmark::State& state, bool tooled) {
     state.ResumeTiming();
   }
   const SnapFileSet& set = SnapFiles(1);
-  std::size_t pieces = 0;
-  for (const auto* f : {&set.Crossings, &set.PlainPoints, &set.ToolPoints}) pieces += f->size();
+  std::size_t pieces = 0, bytes = 0;
+  for (const auto* f : {&set.Crossings, &set.PlainPoints, &set.ToolPoints}) {
+    pieces += f->size();
+    bytes += f->size() * sizeof(SnapEntry) + f->HeldCount() * sizeof(SnapPiece);
+  }
   state.counters["peak MB"] = peak;
   state.counters["held MB"] = held;
-  state.counters["pieces MB"] = static_cast<double>(pieces * sizeof(SnapPiece)) / (1024.0 * 1024.0);
+  state.counters["pieces MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
   state.counters["pieces"] = static_cast<double>(pieces);
   state.counters["work file MB"] = static_cast<double>(MainSession.RecordCount) * core::kEntityRecordSize / (1024.0 * 1024.0);
 }
@@ -368,7 +371,7 @@ void ScanBaseline(benchmark::State& state) {
     int inside = 0;
     for (const auto* file : {&set.ToolPoints, &set.Crossings})
       for (std::size_t i = 1; i < file->size(); ++i) {
-        const SnapPiece& r = (*file)[i];
+        const SnapEntry& r = (*file)[i];
         inside += PointInWindow(r.Low.X, r.Low.Y, r.High.X, r.High.Y, kSpot + 0.3, kSpot - 0.2)
                       ? 1
                       : 0;

@@ -106,9 +106,7 @@ void Append(std::vector<EntityRecord>& file, const EntityRecord& r) { file.push_
 void CloseCount(std::vector<EntityRecord>& file) {
   if (!file.empty()) file.front().RecordCount = static_cast<std::int32_t>(file.size());
 }
-void CloseCount(std::vector<SnapPiece>& file) {
-  if (!file.empty()) file.front().Source = static_cast<std::int32_t>(file.size());
-}
+void CloseCount(PieceFile& file) { file.CloseCount(); }
 
 bool IsShape(std::int16_t type) {
   return (type >= core::TypeCircle && type <= core::TypeRectangle) || type == core::TypeUndefinedShape ||
@@ -328,19 +326,23 @@ struct Sinks {
   std::vector<EntityRecord>* Crossings = nullptr;
   std::vector<EntityRecord>* Plain = nullptr;
   std::vector<EntityRecord>* Tool = nullptr;
-  std::vector<SnapPiece>* CrossingPieces = nullptr;
-  std::vector<SnapPiece>* PlainPieces = nullptr;
-  std::vector<SnapPiece>* ToolPieces = nullptr;
+  PieceFile* CrossingPieces = nullptr;
+  PieceFile* PlainPieces = nullptr;
+  PieceFile* ToolPieces = nullptr;
   // The records of the multi-part groups the copy holds unexpanded.
   std::vector<EntityRecord>* Groups = nullptr;
   // PlainPieces takes only the pieces of records whose pieces without
   // tooling are not those with tooling untooled (SnapFileSet::PlainFromTool).
   bool PlainFromTool = false;
+  // The records are the window's drawing's, each numbering itself: the
+  // piece files hold only the entry of a piece that is its record's own
+  // (its tooling cleared or not), not the piece.
+  bool ByRecord = false;
 };
 
 // Appends the records of `from` to the whole file and the pieces file
 // given (either may be null).
-void Emit(std::vector<EntityRecord>* whole, std::vector<SnapPiece>* pieces, const std::vector<EntityRecord>& from) {
+void Emit(std::vector<EntityRecord>* whole, PieceFile* pieces, const std::vector<EntityRecord>& from) {
   if (whole != nullptr) whole->insert(whole->end(), from.begin(), from.end());
   if (pieces != nullptr)
     for (const EntityRecord& r : from) pieces->push_back(SnapPiece::Of(r));
@@ -435,18 +437,25 @@ bool DecomposesToItself(const EntityRecord& r) {
 // write on the way.
 void AddPiecesOfItself(const Sinks& out, const EntityRecord& r, bool points) {
   const SnapPiece piece = SnapPiece::Of(r);
+  // The piece held whole, or, for a record of the drawing, its entry alone.
+  const auto add = [&out](PieceFile& file, const SnapPiece& p, bool untooled) {
+    if (out.ByRecord)
+      file.PushRecord(p, untooled);
+    else
+      file.push_back(untooled ? Untooled(p) : p);
+  };
   if (out.CrossingPieces != nullptr) {
-    SnapPiece outline = Untooled(piece);
+    SnapPiece outline = piece;
     if (outline.Type == core::TypeBendLine || outline.Type == core::TypeAutoCutLine1 ||
         outline.Type == core::TypeAutoCutLine2)
       outline.Type = core::TypeLineProfile;
-    if (Crosses(outline.Type)) out.CrossingPieces->push_back(outline);
+    if (Crosses(outline.Type)) add(*out.CrossingPieces, outline, true);
   }
   if (!points) return;
-  if (out.ToolPieces != nullptr) out.ToolPieces->push_back(piece);
+  if (out.ToolPieces != nullptr) add(*out.ToolPieces, piece, false);
   // Its piece without tooling is its piece with tooling untooled.
   if (out.PlainPieces != nullptr && !(out.PlainFromTool && out.ToolPieces != nullptr))
-    out.PlainPieces->push_back(Untooled(piece));
+    add(*out.PlainPieces, piece, true);
 }
 
 void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& scratch) {
@@ -496,14 +505,16 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
 // file is freed (see platform::ReleasePages): a build aside, or the thread
 // that frees what a stopped build made, holds the process's address space
 // only briefly at a time while the main thread works.
-void LetGo(std::vector<SnapPiece>& file) {
-  static_assert(std::is_trivially_destructible_v<SnapPiece>, "pieces are dropped without a destructor");
-  platform::ReleasePages(file.data(), file.capacity() * sizeof(SnapPiece));
-  std::vector<SnapPiece>().swap(file);
+template <class T>
+void LetGo(std::vector<T>& file) {
+  static_assert(std::is_trivially_destructible_v<T>, "pieces are dropped without a destructor");
+  platform::ReleasePages(file.data(), file.capacity() * sizeof(T));
+  std::vector<T>().swap(file);
 }
+void LetGo(PieceFile& file) { file.LetGo(); }
 
 void LetGoOf(SnapFileSet& set) {
-  for (std::vector<SnapPiece>* f : {&set.Crossings, &set.PlainPoints, &set.ToolPoints}) LetGo(*f);
+  for (PieceFile* f : {&set.Crossings, &set.PlainPoints, &set.ToolPoints}) LetGo(*f);
 }
 
 // One pass over the drawing, record by record, into the files asked for:
@@ -555,7 +566,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
   const EntityRecord& header = source.Header();
   const std::int32_t n = source.Count();
   std::vector<EntityRecord>* files[5] = {out.Copy, out.Outline, out.Crossings, out.Plain, out.Tool};
-  std::vector<SnapPiece>* pieceFiles[3] = {out.CrossingPieces, out.PlainPieces, out.ToolPieces};
+  PieceFile* pieceFiles[3] = {out.CrossingPieces, out.PlainPieces, out.ToolPieces};
   // Room for four records of each (a shape's pieces mostly fit): a file
   // that outgrew its room would be copied whole into fresh memory at every
   // growth, while room never written takes no memory.
@@ -570,7 +581,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
   // is short is given room for half as many records again, so that the
   // next builds, of a drawing a few records larger, keep the memory whose
   // pages they have written, rather than free it and take fresh pages.
-  for (std::vector<SnapPiece>* f : pieceFiles)
+  for (PieceFile* f : pieceFiles)
     if (f != nullptr) {
       f->clear();
       if (f->capacity() < room) {
@@ -616,7 +627,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
   gDecomposed.fetch_add(std::max<long>(0, n - 1 - told), std::memory_order_relaxed);
   for (std::size_t k = 1; k < 5; ++k)
     if (files[k] != nullptr) CloseCount(*files[k]);
-  for (std::vector<SnapPiece>* f : pieceFiles)
+  for (PieceFile* f : pieceFiles)
     if (f != nullptr) CloseCount(*f);
   return flips;
 }
@@ -662,7 +673,7 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = s.PlainHasFlipRotate = false;
   s.FlipCount = 0;
   s.SourceCount = recordCount;
-  for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  for (PieceFile* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
   ForgetMadeFromPoints(s);
   const bool plain = window == 1 && (set & 1) != 0, tool = (set & 2) != 0;
   Sinks sinks;
@@ -672,17 +683,20 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   // Each record of a drawing read as it is numbers itself, so its pieces
   // alone carry its number (an expanded job's parts number their group).
   s.PlainFromTool = sinks.PlainFromTool = plain && tool && !source.Expanded();
+  sinks.ByRecord = !source.Expanded();
   s.HeldGroups.clear();
   sinks.Groups = &s.HeldGroups;
   s.FlipCount = MakeFiles(source, window, sinks, &from, control);
   if (control != nullptr && control->Stopped()) return false;
-  if (!plain) Release(s.PlainPoints);
-  if (!tool) Release(s.ToolPoints);
+  if (!plain) LetGo(s.PlainPoints);
+  if (!tool) LetGo(s.ToolPoints);
   s.HasPlain = plain;
   s.HasTool = tool;
   s.PlainHasFlipRotate = false;
   if (s.PlainFromTool)
-    ForEachPlainPiece(s, [&](const SnapPiece& p) { s.PlainHasFlipRotate |= p.Type == core::TypeFlipRotate; });
+    ForEachPlainEntry(s, [&](const PieceFile& file, std::size_t i, bool) {
+      s.PlainHasFlipRotate |= file[i].Type == core::TypeFlipRotate;
+    });
   s.Built = true;
   return true;
 }
@@ -695,7 +709,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = s.PlainHasFlipRotate = false;
   s.FlipCount = 0;
   s.SourceCount = session.RecordCount;
-  for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  for (PieceFile* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
   ForgetMadeFromPoints(s);
   DeleteFiles(window);
   if (!platform::FileExists(stem + ".drw")) return;
@@ -710,12 +724,12 @@ void BuildSet(std::int16_t window, std::int16_t set) {
 
 // The pieces of record `source` in `file` (after its header): the range
 // [begin, end) of their indexes.
-std::pair<std::size_t, std::size_t> PiecesOf(const std::vector<SnapPiece>& file, std::int32_t source) {
+std::pair<std::size_t, std::size_t> PiecesOf(const PieceFile& file, std::int32_t source) {
   const auto first = file.begin() + 1;
   const auto lo = std::lower_bound(first, file.end(), source,
-                                   [](const SnapPiece& p, std::int32_t n) { return p.Source < n; });
+                                   [](const SnapEntry& p, std::int32_t n) { return p.Source < n; });
   const auto hi = std::upper_bound(lo, file.end(), source,
-                                   [](std::int32_t n, const SnapPiece& p) { return n < p.Source; });
+                                   [](std::int32_t n, const SnapEntry& p) { return n < p.Source; });
   return {static_cast<std::size_t>(lo - file.begin()), static_cast<std::size_t>(hi - file.begin())};
 }
 
@@ -724,8 +738,8 @@ std::pair<std::size_t, std::size_t> PiecesOf(const std::vector<SnapPiece>& file,
 // many pieces as before (the grid told of them alone), else the file made
 // again around them (the grid cleared). `pieces` holds the new pieces of
 // records `numbers` one after another, those of numbers[j] from starts[j].
-void PutPiecesInPlace(std::vector<SnapPiece>& file, SnapGrid& grid, const std::vector<std::int32_t>& numbers,
-                      const std::vector<SnapPiece>& pieces, const std::vector<std::size_t>& starts) {
+void PutPiecesInPlace(PieceFile& file, SnapGrid& grid, const std::vector<std::int32_t>& numbers,
+                      const PieceFile& pieces, const std::vector<std::size_t>& starts) {
   std::vector<std::pair<std::size_t, std::size_t>> old(numbers.size());
   bool same = true;
   for (std::size_t j = 0; j < numbers.size(); ++j) {
@@ -734,25 +748,21 @@ void PutPiecesInPlace(std::vector<SnapPiece>& file, SnapGrid& grid, const std::v
   }
   if (same) {
     for (std::size_t j = 0; j < numbers.size(); ++j) {
-      std::copy(pieces.begin() + static_cast<std::ptrdiff_t>(starts[j]),
-                pieces.begin() + static_cast<std::ptrdiff_t>(starts[j + 1]),
-                file.begin() + static_cast<std::ptrdiff_t>(old[j].first));
+      for (std::size_t k = starts[j]; k < starts[j + 1]; ++k) file.Set(old[j].first + (k - starts[j]), pieces, k);
       // Record numbers in the file count from 1 at its header.
       grid.Changed(file, static_cast<std::int32_t>(old[j].first) + 1, static_cast<std::int32_t>(old[j].second) + 1);
     }
     return;
   }
-  std::vector<SnapPiece> out;
+  PieceFile out;
   out.reserve(file.size() + pieces.size());
   std::size_t at = 0;
   for (std::size_t j = 0; j < numbers.size(); ++j) {
-    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
-               file.begin() + static_cast<std::ptrdiff_t>(old[j].first));
-    out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(starts[j]),
-               pieces.begin() + static_cast<std::ptrdiff_t>(starts[j + 1]));
+    out.Append(file, at, old[j].first);
+    out.Append(pieces, starts[j], starts[j + 1]);
     at = old[j].second;
   }
-  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
+  out.Append(file, at, file.size());
   file.swap(out);
   LetGo(out);
   grid.Clear();
@@ -796,18 +806,18 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
     records.push_back(source.At(i));
     if (!SelfContained(records.back())) return false;
   }
-  std::vector<SnapPiece>* files[3] = {&s.Crossings, s.HasPlain ? &s.PlainPoints : nullptr,
-                                      s.HasTool ? &s.ToolPoints : nullptr};
+  PieceFile* files[3] = {&s.Crossings, s.HasPlain ? &s.PlainPoints : nullptr, s.HasTool ? &s.ToolPoints : nullptr};
   SnapGrid* grids[3] = {&s.CrossingGrid, &s.PlainGrid, &s.ToolGrid};
   // The new pieces of the records written anew, record by record.
   if (!rewritten.empty()) {
-    std::vector<SnapPiece> pieces[3];
+    PieceFile pieces[3];
     std::vector<std::size_t> starts[3];
     Sinks sinks;
     sinks.CrossingPieces = &pieces[0];
     sinks.PlainPieces = files[1] != nullptr ? &pieces[1] : nullptr;
     sinks.ToolPieces = files[2] != nullptr ? &pieces[2] : nullptr;
     sinks.PlainFromTool = s.PlainFromTool;
+    sinks.ByRecord = true;
     Scratch scratch;
     for (std::size_t j = 0; j < kept; ++j) {
       for (int f = 0; f < 3; ++f) starts[f].push_back(pieces[f].size());
@@ -823,7 +833,7 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
   for (int f = 0; f < 3; ++f) {
     if (files[f] == nullptr) continue;
     while (files[f]->size() > 1 && files[f]->back().Source > m) files[f]->pop_back();
-    files[f]->front() = SnapPiece::Of(header);
+    files[f]->Replace(0, SnapPiece::Of(header));
     sizes[f] = files[f]->size();
   }
   Sinks sinks;
@@ -831,6 +841,7 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
   sinks.PlainPieces = files[1];
   sinks.ToolPieces = files[2];
   sinks.PlainFromTool = s.PlainFromTool;
+  sinks.ByRecord = true;
   Scratch scratch;
   for (std::size_t k = kept; k < records.size(); ++k) AddRecord(sinks, records[k], true, scratch);
   for (int f = 0; f < 3; ++f) {
@@ -970,12 +981,12 @@ void RunAside(AsideBuild& job) {
 // be given the same memory anew, a page at a time as it writes it. Room
 // that no build takes is freed when the next build is started without it.
 struct PieceRoom {
-  std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
+  PieceFile Crossings, PlainPoints, ToolPoints;
 };
 PieceRoom gSpareRoom;
 
 void LetGoOf(PieceRoom& room) {
-  for (std::vector<SnapPiece>* f : {&room.Crossings, &room.PlainPoints, &room.ToolPoints}) LetGo(*f);
+  for (PieceFile* f : {&room.Crossings, &room.PlainPoints, &room.ToolPoints}) LetGo(*f);
 }
 void LetGoOf(std::unique_ptr<AsideBuild>& job) {
   if (!job) return;
@@ -1293,18 +1304,123 @@ bool SnapFileSet::Has(SnapFile file) const {
   return true;
 }
 
+SnapPiece SnapFileSet::Piece(const PieceFile& file, std::size_t i) const {
+  if (const SnapPiece* held = file.Held(i)) {
+    SnapPiece p = *held;
+    p.Source = file[i].Source;
+    return p;
+  }
+  const SnapEntry& e = file[i];
+  workfiles::RecordStore& store = Window == 2 ? WorkFiles.ITool : WorkFiles.Main;
+  SnapPiece p = SnapPiece::Of(store.Record(e.Source));
+  p.Source = e.Source;
+  p.Type = e.Type;
+  return e.From == SnapEntry::kRecordUntooled ? Untooled(p) : p;
+}
+
+std::vector<SnapPiece> SnapFileSet::Pieces(const PieceFile& file) const {
+  std::vector<SnapPiece> out;
+  out.reserve(file.size());
+  for (std::size_t i = 0; i < file.size(); ++i) out.push_back(Piece(file, i));
+  return out;
+}
+
 std::vector<SnapPiece> SnapFileSet::PlainPieces() const {
   std::vector<SnapPiece> file;
   if (!HasPlain) return file;
-  ForEachPlainPiece(*this, [&](const SnapPiece& p) { file.push_back(p); });
+  ForEachPlainEntry(*this, [&](const PieceFile& from, std::size_t i, bool untooled) {
+    file.push_back(untooled ? Untooled(Piece(from, i)) : Piece(from, i));
+  });
+  // The header counts the whole file.
+  if (!file.empty()) file.front().Source = static_cast<std::int32_t>(file.size());
   return file;
 }
 
 bool SnapFileSet::HoldsPlainOf(std::int32_t source) const {
   if (PlainPoints.size() < 2) return false;
   const auto found = std::lower_bound(PlainPoints.begin() + 1, PlainPoints.end(), source,
-                                      [](const SnapPiece& p, std::int32_t n) { return p.Source < n; });
+                                      [](const SnapEntry& p, std::int32_t n) { return p.Source < n; });
   return found != PlainPoints.end() && found->Source == source;
+}
+
+// ---- the piece files ----
+
+void PieceFile::clear() {
+  entries_.clear();
+  held_.clear();
+}
+
+void PieceFile::reserve(std::size_t n) {
+  entries_.reserve(n);
+  held_.reserve(n);
+}
+
+void PieceFile::push_back(const SnapPiece& piece) {
+  entries_.push_back({piece.Source, piece.Type, SnapEntry::kHeld, piece.Low, piece.High,
+                      static_cast<std::int32_t>(held_.size())});
+  held_.push_back(piece);
+}
+
+void PieceFile::PushRecord(const SnapPiece& piece, bool untooled) {
+  entries_.push_back({piece.Source, piece.Type, untooled ? SnapEntry::kRecordUntooled : SnapEntry::kRecord, piece.Low,
+                      piece.High, -1});
+}
+
+void PieceFile::pop_back() {
+  // A piece held last goes with its entry.
+  if (entries_.back().From == SnapEntry::kHeld && entries_.back().At + std::size_t{1} == held_.size())
+    held_.pop_back();
+  entries_.pop_back();
+}
+
+void PieceFile::CloseCount() {
+  if (!entries_.empty()) entries_.front().Source = static_cast<std::int32_t>(entries_.size());
+}
+
+const SnapPiece* PieceFile::Held(std::size_t i) const {
+  const SnapEntry& e = entries_[i];
+  return e.From == SnapEntry::kHeld ? &held_[static_cast<std::size_t>(e.At)] : nullptr;
+}
+
+void PieceFile::Replace(std::size_t i, const SnapPiece& piece) {
+  SnapEntry& e = entries_[i];
+  // The place of a piece held there before is taken again.
+  const std::int32_t at = e.From == SnapEntry::kHeld ? e.At : static_cast<std::int32_t>(held_.size());
+  if (at == static_cast<std::int32_t>(held_.size()))
+    held_.push_back(piece);
+  else
+    held_[static_cast<std::size_t>(at)] = piece;
+  e = {piece.Source, piece.Type, SnapEntry::kHeld, piece.Low, piece.High, at};
+}
+
+void PieceFile::Set(std::size_t i, const PieceFile& from, std::size_t k) {
+  if (const SnapPiece* held = from.Held(k)) {
+    Replace(i, *held);
+    entries_[i].Source = from[k].Source;
+  } else {
+    // A piece held there before is left unread until the file is made anew.
+    entries_[i] = from[k];
+  }
+}
+
+void PieceFile::Append(const PieceFile& from, std::size_t first, std::size_t end) {
+  for (std::size_t k = first; k < end; ++k) {
+    entries_.push_back(from[k]);
+    if (const SnapPiece* held = from.Held(k)) {
+      entries_.back().At = static_cast<std::int32_t>(held_.size());
+      held_.push_back(*held);
+    }
+  }
+}
+
+void PieceFile::swap(PieceFile& other) noexcept {
+  entries_.swap(other.entries_);
+  held_.swap(other.held_);
+}
+
+void PieceFile::LetGo() {
+  ::LetGo(entries_);
+  ::LetGo(held_);
 }
 
 SnapPiece Untooled(SnapPiece piece) {
@@ -1466,7 +1582,7 @@ bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, 
   sinks.CrossingPieces = &near.Crossings;
   sinks.PlainPieces = plain ? &near.PlainPoints : nullptr;
   sinks.ToolPieces = tool ? &near.ToolPoints : nullptr;
-  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+  for (PieceFile* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) f->push_back(SnapPiece::Of(header));
   AddSheetEdges(header, sinks);
   // The point files' passes read as far as the header's count says.
@@ -1477,7 +1593,7 @@ bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, 
     r.RecordCount = k;
     AddRecord(sinks, r, k <= pointLimit, scratch);
   }
-  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+  for (PieceFile* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) CloseCount(*f);
   near.HasPlain = plain;
   near.HasTool = tool;
@@ -1496,11 +1612,11 @@ void MakeSnapSetOf(const std::vector<EntityRecord>& records, std::int16_t set, S
   EntityRecord header;
   core::ClearEntity(header);
   header.Type = core::TypeHeader;
-  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+  for (PieceFile* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) f->push_back(SnapPiece::Of(header));
   Scratch scratch;
   for (const EntityRecord& r : records) AddRecord(sinks, r, true, scratch);
-  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+  for (PieceFile* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) CloseCount(*f);
   out.SourceCount = MainSession.RecordCount;
   out.HasPlain = plain;

@@ -232,12 +232,12 @@ std::int16_t Crossings(const EntityRecord& a, const EntityRecord& b, const Offer
 
 constexpr double kNoCandidate = 99999.0;
 
-bool AnyRecord(const SnapPiece&) { return true; }
-bool IsElement(const SnapPiece& r) {
+bool AnyRecord(const SnapEntry&) { return true; }
+bool IsElement(const SnapEntry& r) {
   return r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile;
 }
 
-bool BoxHolds(const SnapPiece& r, double x, double y, bool convert) {
+bool BoxHolds(const SnapEntry& r, double x, double y, bool convert) {
   double x1 = r.Low.X, y1 = r.Low.Y, x2 = r.High.X, y2 = r.High.Y;
   if (convert) {
     PartToCanvas(x1, y1, x1, y1);
@@ -246,13 +246,13 @@ bool BoxHolds(const SnapPiece& r, double x, double y, bool convert) {
   return PointInWindow(x1, y1, x2, y2, x, y);
 }
 
-// The work drawing as pieces, each numbering its record.
-std::vector<SnapPiece> WorkPieces(EditSession& s) {
+// The work drawing as pieces held whole, each numbering its record.
+PieceFile WorkPieces(EditSession& s) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
   std::vector<EntityRecord> work;
   WorkFileOf(s);
   (tooling ? WorkFiles.ITool : WorkFiles.Main).ReadRecords(1, std::max(s.RecordCount, 1), work);
-  std::vector<SnapPiece> pieces;
+  PieceFile pieces;
   pieces.reserve(work.size());
   for (std::size_t i = 0; i < work.size(); ++i) {
     if (i > 0) work[i].RecordCount = static_cast<std::int32_t>(i + 1);
@@ -266,18 +266,22 @@ std::vector<SnapPiece> WorkPieces(EditSession& s) {
 // whose boxes hold the click offered in file order, as PointSearch offers
 // those of the file whole.
 void PlainFromToolSearch(const SnapFileSet& set, const Offer& offer) {
-  const std::vector<SnapPiece>& tool = set.ToolPoints;
-  const std::vector<SnapPiece>& own = set.PlainPoints;
+  const PieceFile& tool = set.ToolPoints;
+  const PieceFile& own = set.PlainPoints;
   if (tool.empty() || own.empty()) return;
   if (set.PlainHasFlipRotate) {
     BuildSheetTransform();
     Offer converted = offer;
     converted.convert = true;
     std::int32_t n = 0;
-    ForEachPlainPiece(set, [&](const SnapPiece& r) {
+    ForEachPlainEntry(set, [&](const PieceFile& file, std::size_t i, bool untooled) {
       if (++n == 1) return;
-      if (BoxHolds(r, offer.x, offer.y, true)) EntityCandidates(r.Record(), converted, false);
-      if (r.Type == core::TypeFlipRotate) PopFlipRotate(n, r.Record());
+      const SnapEntry& e = file[i];
+      const bool holds = BoxHolds(e, offer.x, offer.y, true);
+      if (!holds && e.Type != core::TypeFlipRotate) return;
+      const SnapPiece piece = untooled ? Untooled(set.Piece(file, i)) : set.Piece(file, i);
+      if (holds) EntityCandidates(piece.Record(), converted, false);
+      if (e.Type == core::TypeFlipRotate) PopFlipRotate(n, piece.Record());
     });
     return;
   }
@@ -288,19 +292,17 @@ void PlainFromToolSearch(const SnapFileSet& set, const Offer& offer) {
   set.ToolGrid.Query(tool, offer.x, offer.y, toolHits);
   if (!set.PlainGrid.Built()) set.PlainGrid.Build(own, AnyRecord);
   set.PlainGrid.Query(own, offer.x, offer.y, ownHits);
-  const auto toolAt = [&](std::size_t k) -> const SnapPiece& {
-    return tool[static_cast<std::size_t>(toolHits[k] - 1)];
-  };
-  const auto ownAt = [&](std::size_t k) -> const SnapPiece& { return own[static_cast<std::size_t>(ownHits[k] - 1)]; };
+  const auto toolAt = [&](std::size_t k) { return static_cast<std::size_t>(toolHits[k] - 1); };
+  const auto ownAt = [&](std::size_t k) { return static_cast<std::size_t>(ownHits[k] - 1); };
   std::size_t a = 0, b = 0;
   while (true) {
-    while (a < toolHits.size() && set.HoldsPlainOf(toolAt(a).Source)) ++a;
+    while (a < toolHits.size() && set.HoldsPlainOf(tool[toolAt(a)].Source)) ++a;
     const bool toolLeft = a < toolHits.size(), ownLeft = b < ownHits.size();
     if (!toolLeft && !ownLeft) return;
-    if (toolLeft && (!ownLeft || toolAt(a).Source < ownAt(b).Source))
-      EntityCandidates(Untooled(toolAt(a++)).Record(), offer, false);
+    if (toolLeft && (!ownLeft || tool[toolAt(a)].Source < own[ownAt(b)].Source))
+      EntityCandidates(Untooled(set.Piece(tool, toolAt(a++))).Record(), offer, false);
     else
-      EntityCandidates(ownAt(b++).Record(), offer, false);
+      EntityCandidates(set.Piece(own, ownAt(b++)).Record(), offer, false);
   }
 }
 
@@ -308,8 +310,8 @@ void PlainFromToolSearch(const SnapFileSet& set, const Offer& offer) {
 // none) whose boxes hold the click, offered in file order.
 void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Offer& offer) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
-  std::vector<SnapPiece> work;
-  const std::vector<SnapPiece>* file = nullptr;
+  PieceFile work;
+  const PieceFile* file = nullptr;
   if (!tooling && kind == SnapFile::PlainPoints && set.Has(kind) && set.PlainFromTool) {
     PlainFromToolSearch(set, offer);
     return;
@@ -321,7 +323,7 @@ void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Of
     file = &work;
   }
   if (file->empty()) return;
-  const bool flips = !tooling && std::any_of(file->begin() + 1, file->end(), [](const SnapPiece& r) {
+  const bool flips = !tooling && std::any_of(file->begin() + 1, file->end(), [](const SnapEntry& r) {
     return r.Type == core::TypeFlipRotate;
   });
   if (flips) {
@@ -331,9 +333,10 @@ void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Of
     Offer converted = offer;
     converted.convert = true;
     for (std::size_t i = 1; i < file->size(); ++i) {
-      const SnapPiece& r = (*file)[i];
-      if (BoxHolds(r, offer.x, offer.y, true)) EntityCandidates(r.Record(), converted, false);
-      if (r.Type == core::TypeFlipRotate) PopFlipRotate(static_cast<std::int32_t>(i + 1), r.Record());
+      const SnapEntry& r = (*file)[i];
+      if (BoxHolds(r, offer.x, offer.y, true)) EntityCandidates(set.Piece(*file, i).Record(), converted, false);
+      if (r.Type == core::TypeFlipRotate)
+        PopFlipRotate(static_cast<std::int32_t>(i + 1), set.Piece(*file, i).Record());
     }
     return;
   }
@@ -346,15 +349,15 @@ void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Of
     if (!grid.Built()) grid.Build(*file, AnyRecord);
     grid.Query(*file, offer.x, offer.y, hits);
   }
-  for (std::int32_t n : hits) EntityCandidates((*file)[static_cast<std::size_t>(n - 1)].Record(), offer, tooling);
+  for (std::int32_t n : hits) EntityCandidates(set.Piece(*file, static_cast<std::size_t>(n - 1)).Record(), offer, tooling);
 }
 
 // Every pair of line and arc profiles of the intersection file whose boxes
 // both hold the click.
 void CrossingSearch(EditSession& s, const SnapFileSet& set, const Offer& offer) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
-  std::vector<SnapPiece> work;
-  const std::vector<SnapPiece>* file = &set.Crossings;
+  PieceFile work;
+  const PieceFile* file = &set.Crossings;
   if (!set.Built) {
     work = WorkPieces(s);
     file = &work;
@@ -364,7 +367,7 @@ void CrossingSearch(EditSession& s, const SnapFileSet& set, const Offer& offer) 
   std::vector<std::int32_t> hits;
   if (flips > 0) {
     for (std::size_t i = 1; i < file->size(); ++i) {
-      const SnapPiece& r = (*file)[i];
+      const SnapEntry& r = (*file)[i];
       if (!IsElement(r)) continue;
       BuildSheetTransformAt(r.Source - 1);
       if (BoxHolds(r, offer.x, offer.y, true)) hits.push_back(static_cast<std::int32_t>(i + 1));
@@ -379,8 +382,8 @@ void CrossingSearch(EditSession& s, const SnapFileSet& set, const Offer& offer) 
   }
   for (std::size_t i = 0; i < hits.size(); ++i) {
     for (std::size_t j = i + 1; j < hits.size(); ++j) {
-      const EntityRecord a = (*file)[static_cast<std::size_t>(hits[i] - 1)].Record();
-      const EntityRecord b = (*file)[static_cast<std::size_t>(hits[j] - 1)].Record();
+      const EntityRecord a = set.Piece(*file, static_cast<std::size_t>(hits[i] - 1)).Record();
+      const EntityRecord b = set.Piece(*file, static_cast<std::size_t>(hits[j] - 1)).Record();
       if (tooling)
         ITSnapToIntersection(a, b, offer.x, offer.y, offer.best, offer.bestX, offer.bestY, -1);
       else
@@ -473,7 +476,7 @@ void BuildSnapGrids(const SnapFileSet& set) {
 
 void SnapGrid::Clear() { *this = SnapGrid{}; }
 
-void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const SnapPiece&)) {
+void SnapGrid::Build(const PieceFile& file, bool (*wanted)(const SnapEntry&)) {
   Clear();
   built_ = true;
   wanted_ = wanted;
@@ -481,7 +484,7 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   std::int32_t count = 0;
   for (std::size_t i = 1; i < file.size(); ++i) {
-    const SnapPiece& r = file[i];
+    const SnapEntry& r = file[i];
     if (!wanted(r)) continue;
     const double lx = std::min(r.Low.X, r.High.X);
     const double hx = std::max(r.Low.X, r.High.X);
@@ -510,7 +513,7 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
   y0_ = minY;
   nx_ = std::max(1, static_cast<int>(std::ceil(w / cell_)));
   ny_ = std::max(1, static_cast<int>(std::ceil(h / cell_)));
-  const auto cellsOf = [&](const SnapPiece& r, int& cx1, int& cy1, int& cx2, int& cy2) {
+  const auto cellsOf = [&](const SnapEntry& r, int& cx1, int& cy1, int& cx2, int& cy2) {
     const double lx = std::min(r.Low.X, r.High.X);
     const double hx = std::max(r.Low.X, r.High.X);
     const double ly = std::min(r.Low.Y, r.High.Y);
@@ -526,7 +529,7 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
   std::vector<std::int32_t> placed;
   placed.reserve(static_cast<std::size_t>(count));
   for (std::size_t i = 1; i < file.size(); ++i) {
-    const SnapPiece& r = file[i];
+    const SnapEntry& r = file[i];
     if (!wanted(r)) continue;
     const auto n = static_cast<std::int32_t>(i + 1);
     if (std::find(large_.begin(), large_.end(), n) != large_.end()) continue;
@@ -555,7 +558,7 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
   }
 }
 
-void SnapGrid::Changed(const std::vector<SnapPiece>& file, std::int32_t first, std::int32_t end) {
+void SnapGrid::Changed(const PieceFile& file, std::int32_t first, std::int32_t end) {
   if (!built_ || first >= end) return;
   first = std::max<std::int32_t>(first, 2);
   // Past this many the grid costs less built again than the records
@@ -581,12 +584,12 @@ void SnapGrid::Changed(const std::vector<SnapPiece>& file, std::int32_t first, s
   std::inplace_merge(changed_.begin(), changed_.begin() + static_cast<std::ptrdiff_t>(at), changed_.end());
 }
 
-void SnapGrid::Query(const std::vector<SnapPiece>& file, double x, double y,
+void SnapGrid::Query(const PieceFile& file, double x, double y,
                      std::vector<std::int32_t>& out) const {
   out.clear();
   const auto holds = [&](std::int32_t n) {
     if (static_cast<std::size_t>(n) > file.size()) return false;
-    const SnapPiece& r = file[static_cast<std::size_t>(n - 1)];
+    const SnapEntry& r = file[static_cast<std::size_t>(n - 1)];
     return PointInWindow(r.Low.X, r.Low.Y, r.High.X, r.High.Y, x, y);
   };
   // An entry of the grid stands unless its record changed since.

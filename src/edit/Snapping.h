@@ -14,9 +14,12 @@
 //   SnapFilePath(1, SnapFile::Crossings);       // the same written to disk
 //
 // What a snap reads of the point and crossing files is held in memory as
-// one small piece an entry (`SnapPiece`: the points, the few numbers and
-// the box a snap reads, its type and its record number), numbered from 1
-// (the header) as in the files. The files as whole records (`Records`) and
+// one entry a piece (`SnapEntry`: its record number, its type and its box
+// with tooling, which the click search reads of every piece), numbered
+// from 1 (the header) as in the files. The rest of a piece (`SnapPiece`:
+// the points and the few numbers a snap reads) is held beside it only when
+// a decomposition made it; the piece of a record that decomposes to itself
+// is read, when a snap needs it, from the record as the drawing holds it. The files as whole records (`Records`) and
 // on disk (stem + ".snp", ".tmp", ".wti", ".nti", ".nts", ".wts") are made
 // from the drawing when a reader asks for one. A build deletes the old
 // files first, so a file on disk is never stale.
@@ -27,6 +30,7 @@
 // nearer, so at equal distance the one tested first wins. The boxes are
 // found through a grid of the records' boxes, which keeps that order.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,25 +69,89 @@ struct SnapPiece {
   bool operator==(const SnapPiece&) const = default;
 };
 
+// One entry of a piece file: the piece's source record, type and box with
+// tooling, and where the rest of the piece is.
+struct SnapEntry {
+  enum : std::int16_t {
+    kHeld,            // held in the file, at `At`
+    kRecord,          // the source record's own piece
+    kRecordUntooled,  // the same, its tooling cleared (Untooled)
+  };
+  std::int32_t Source = 0;
+  std::int16_t Type = 0;
+  std::int16_t From = kHeld;
+  core::PointXY Low, High;  // ToolExtents 1 and 2
+  std::int32_t At = -1;
+  bool operator==(const SnapEntry&) const = default;
+};
+
+// A piece file: its entries, numbered from 1 (the header) at [0], and the
+// pieces it holds whole. Only the main thread reads a piece of a record
+// (SnapFileSet::Piece); a file is made and kept up to date from entries
+// and pieces alone.
+class PieceFile {
+ public:
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const SnapEntry& operator[](std::size_t i) const { return entries_[i]; }
+  const SnapEntry& front() const { return entries_.front(); }
+  const SnapEntry& back() const { return entries_.back(); }
+  const SnapEntry* data() const { return entries_.data(); }
+  std::vector<SnapEntry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<SnapEntry>::const_iterator end() const { return entries_.end(); }
+  const std::vector<SnapEntry>& Entries() const { return entries_; }
+  std::size_t capacity() const { return entries_.capacity(); }
+  std::size_t HeldCount() const { return held_.size(); }
+  void clear();
+  // Room for `n` entries and as many pieces held whole.
+  void reserve(std::size_t n);
+  // Appends a piece held whole.
+  void push_back(const SnapPiece& piece);
+  // Appends the piece of its source record that is the record's own piece
+  // (`untooled`: with its tooling cleared), `piece` made from the record:
+  // only its entry is held.
+  void PushRecord(const SnapPiece& piece, bool untooled);
+  // Drops the last entry.
+  void pop_back();
+  // The header's count made the number of entries.
+  void CloseCount();
+  // The piece at entry i whole, when the file holds it so.
+  const SnapPiece* Held(std::size_t i) const;
+  // Entry i made that of `piece`, held whole.
+  void Replace(std::size_t i, const SnapPiece& piece);
+  // Entry i made entry k of `from`.
+  void Set(std::size_t i, const PieceFile& from, std::size_t k);
+  // Appends entries [first, end) of `from`.
+  void Append(const PieceFile& from, std::size_t first, std::size_t end);
+  void swap(PieceFile& other) noexcept;
+  // Memory given back a few megabytes at a time, then the file emptied.
+  void LetGo();
+  bool operator==(const PieceFile&) const = default;
+
+ private:
+  std::vector<SnapEntry> entries_;
+  std::vector<SnapPiece> held_;
+};
+
 // A grid over the tooling boxes of a file's records for the click search.
 class SnapGrid {
  public:
   // Indexes records 2 to the end that `wanted` takes.
-  void Build(const std::vector<SnapPiece>& file, bool (*wanted)(const SnapPiece&));
+  void Build(const PieceFile& file, bool (*wanted)(const SnapEntry&));
   bool Built() const { return built_; }
   void Clear();
   // The record numbers (2 and above) whose tooling box holds (x, y),
   // bounds included, in ascending order.
-  void Query(const std::vector<SnapPiece>& file, double x, double y, std::vector<std::int32_t>& out) const;
+  void Query(const PieceFile& file, double x, double y, std::vector<std::int32_t>& out) const;
   // Records [first, end) of `file` were written anew or added since the
   // grid was built (records past the file's end are never found): they are
   // tested apart at each query until so many have changed that the grid is
   // cleared, to be built again at its next use.
-  void Changed(const std::vector<SnapPiece>& file, std::int32_t first, std::int32_t end);
+  void Changed(const PieceFile& file, std::int32_t first, std::int32_t end);
 
  private:
   bool built_ = false;
-  bool (*wanted_)(const SnapPiece&) = nullptr;
+  bool (*wanted_)(const SnapEntry&) = nullptr;
   // The records changed since the build: 1 at their number in moved_ (the
   // grid's entries for them no longer stand), their numbers, ascending, in
   // changed_.
@@ -118,7 +186,7 @@ struct SnapFileSet {
   // The pieces of records 1 to n at [0] to [n - 1] of the files a snap
   // reads (the crossings and the point files), made by a build; the point
   // file without tooling as PlainFromTool says.
-  std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
+  PieceFile Crossings, PlainPoints, ToolPoints;
   // Every file as whole records, made when Records or SnapFilePath first
   // asks for it, from the drawing as it then is, so that a build holds no
   // whole record a snap does not read.
@@ -137,6 +205,13 @@ struct SnapFileSet {
   const std::vector<core::EntityRecord>& Records(SnapFile file) const;
   // False for a point file the last build did not make.
   bool Has(SnapFile file) const;
+  // Piece i of `file` (one of this set's, or a file of pieces held whole)
+  // whole: a piece of a record read from the window's drawing as it now is
+  // (main thread only).
+  SnapPiece Piece(const PieceFile& file, std::size_t i) const;
+  // The pieces of a file whole, in order (the point file without tooling
+  // as it is held).
+  std::vector<SnapPiece> Pieces(const PieceFile& file) const;
   // The point file without tooling whole, header first, as a build that
   // holds every piece would make it (empty when the set has none).
   std::vector<SnapPiece> PlainPieces() const;
@@ -151,44 +226,30 @@ SnapPiece Untooled(SnapPiece piece);
 // True when the two pieces are the same bit for bit.
 bool SamePiece(const SnapPiece& a, const SnapPiece& b);
 
-// Calls fn(piece) for each piece of the point file without tooling of a
-// set that has it, header first, in file order: with PlainFromTool, the
-// pieces it holds merged, by record, with the pieces with tooling
-// (untooled) of the records that have none of their own there.
+// Calls fn(file, i, untooled) for each entry of the point file without
+// tooling of a set that has it, header first, in file order: entry i of
+// `file`, its piece with its tooling cleared where `untooled`. With
+// PlainFromTool, the entries it holds merged, by record, with the entries
+// with tooling of the records that have none of their own there (the
+// header's count is then that of the plain file's own header).
 template <class Fn>
-void ForEachPlainPiece(const SnapFileSet& set, Fn fn) {
-  const std::vector<SnapPiece>& own = set.PlainPoints;
+void ForEachPlainEntry(const SnapFileSet& set, Fn fn) {
+  const PieceFile& own = set.PlainPoints;
   if (!set.PlainFromTool) {
-    for (const SnapPiece& p : own) fn(p);
+    for (std::size_t i = 0; i < own.size(); ++i) fn(own, i, false);
     return;
   }
-  const std::vector<SnapPiece>& tool = set.ToolPoints;
+  const PieceFile& tool = set.ToolPoints;
   if (own.empty() || tool.empty()) return;
-  // The header counts the whole file.
-  std::size_t count = tool.size() + own.size() - 1;
-  {
-    std::size_t i = 1, j = 1;
-    while (i < tool.size()) {
-      const std::int32_t source = tool[i].Source;
-      while (j < own.size() && own[j].Source < source) ++j;
-      std::size_t k = i;
-      while (k < tool.size() && tool[k].Source == source) ++k;
-      if (j < own.size() && own[j].Source == source) count -= k - i;
-      i = k;
-    }
-  }
-  SnapPiece header = own.front();
-  header.Source = static_cast<std::int32_t>(count);
-  fn(static_cast<const SnapPiece&>(header));
+  fn(own, std::size_t{0}, false);
   std::size_t i = 1, j = 1;
   while (i < tool.size() || j < own.size()) {
     if (j < own.size() && (i >= tool.size() || own[j].Source <= tool[i].Source)) {
       const std::int32_t source = own[j].Source;
-      for (; j < own.size() && own[j].Source == source; ++j) fn(own[j]);
+      for (; j < own.size() && own[j].Source == source; ++j) fn(own, j, false);
       while (i < tool.size() && tool[i].Source == source) ++i;
     } else {
-      const SnapPiece p = Untooled(tool[i++]);
-      fn(p);
+      fn(tool, i++, true);
     }
   }
 }

@@ -51,7 +51,6 @@ void ClearPicks() {
 
 bool IsProfile(std::int16_t type) { return type == core::TypeLineProfile || type == core::TypeArcProfile; }
 bool IsProfile(const EntityRecord& r) { return IsProfile(r.Type); }
-bool IsProfile(const SnapPiece& r) { return IsProfile(r.Type); }
 
 // A profile that may be trimmed: untooled or cut with the profile head.
 bool Qualifies(const EntityRecord& r) { return IsProfile(r) && (r.Tool.Tooled == 0 || r.Tool.Letter == "P"); }
@@ -176,10 +175,13 @@ bool BothLines(const EntityRecord& a, const EntityRecord& b) { return BothLines(
 // into lines and arcs, each naming its source record), or the work
 // records themselves when it cannot be made.
 struct Elements {
-  std::vector<SnapPiece> own;
-  const std::vector<SnapPiece>* list = nullptr;  // the snap set's, or null for `own`
+  SnapFileSet own;                 // its crossing file: the work records, held whole
+  const SnapFileSet* set = nullptr;  // the snap set, or null for `own`
   std::size_t first = 1;  // [0] is the header
-  const std::vector<SnapPiece>& List() const { return list != nullptr ? *list : own; }
+  const SnapFileSet& Set() const { return set != nullptr ? *set : own; }
+  std::size_t size() const { return Set().Crossings.size(); }
+  const SnapEntry& Entry(std::size_t k) const { return Set().Crossings[k]; }
+  SnapPiece Piece(std::size_t k) const { return Set().Piece(Set().Crossings, k); }
 };
 
 Elements IntersectionElements(const EditSession& s) {
@@ -189,24 +191,25 @@ Elements IntersectionElements(const EditSession& s) {
   if (!before.Built || before.SourceCount != s.RecordCount || before.Crossings.empty()) BuildSnapFiles(1, set);
   const SnapFileSet& files = SnapFiles(1);
   if (files.Built && !files.Crossings.empty()) {
-    e.list = &files.Crossings;
+    e.set = &files;
     return e;
   }
-  e.own.resize(static_cast<std::size_t>(std::max(s.RecordCount, 1)));
-  for (std::int32_t n = 1; n <= s.RecordCount; ++n) {
+  e.own.Crossings.reserve(static_cast<std::size_t>(std::max(s.RecordCount, 1)));
+  for (std::int32_t n = 1; n <= std::max(s.RecordCount, 1); ++n) {
     EntityRecord r;
     core::ClearEntity(r);
-    ReadMainRecord(n, r);
+    if (n <= s.RecordCount) ReadMainRecord(n, r);
     r.RecordCount = n;
-    e.own[static_cast<std::size_t>(n - 1)] = SnapPiece::Of(r);
+    e.own.Crossings.push_back(SnapPiece::Of(r));
   }
   return e;
 }
 
-std::vector<Box> ReachesOf(const std::vector<SnapPiece>& list) {
+std::vector<Box> ReachesOf(const Elements& list) {
   std::vector<Box> out;
   out.reserve(list.size());
-  for (const SnapPiece& r : list) out.push_back(IsProfile(r) ? ReachOf(r) : Box{1, 1, 0, 0});
+  for (std::size_t k = 0; k < list.size(); ++k)
+    out.push_back(IsProfile(list.Entry(k).Type) ? ReachOf(list.Piece(k)) : Box{1, 1, 0, 0});
   return out;
 }
 
@@ -276,8 +279,7 @@ void PickTrimIndividualFirst(EditSession& s, int button, double x, double y) {
   if (button != 1) return;
   const std::vector<PointXY> clicks = ClickInFrames(s, flips > 0, x, y);
   const Elements elements = IntersectionElements(s);
-  const std::vector<SnapPiece>& list = elements.List();
-  const std::vector<Box> boxes = ReachesOf(list);
+  const std::vector<Box> boxes = ReachesOf(elements);
   std::vector<std::int32_t> candidates;
   for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
     const EntityRecord* found = MainRecordInPlace(i);
@@ -285,12 +287,12 @@ void PickTrimIndividualFirst(EditSession& s, int button, double x, double y) {
     if (!Qualifies(*found) || !InToolBox(*found, clicks[static_cast<std::size_t>(i)])) continue;
     const EntityRecord r = *found;
     const Box box = ReachOf(r);
-    for (std::size_t k = elements.first; k < list.size(); ++k) {
-      const SnapPiece& piece = list[k];
+    for (std::size_t k = elements.first; k < elements.size(); ++k) {
+      const SnapEntry& piece = elements.Entry(k);
       if (piece.Source == i) continue;
       const bool extend = BothLines(r.Type, piece.Type);
       if (!MayCross(flips > 0, r.Type, box, piece.Type, boxes[k], extend)) continue;
-      const EntityRecord e = piece.Record();
+      const EntityRecord e = elements.Piece(k).Record();
       double best = kFarAway, bx = 0.0, by = 0.0;
       if (SnapToIntersection(flips, i, r, e.RecordCount, e, x, y, best, bx, by, extend ? -1 : 0) > 0) {
         candidates.push_back(i);
@@ -317,14 +319,14 @@ void PickTrimIndividualNext(EditSession& s, int button, double x, double y) {
   if (button != 1) return;
   TrimPick& held = State.Picks[0];
   const Elements elements = IntersectionElements(s);
-  const std::vector<SnapPiece>& list = elements.List();
   const Box box = ReachOf(held.Entity);
   double best = kFarAway, bx = x, by = y;
   bool found = false;
-  for (std::size_t k = elements.first; k < list.size(); ++k) {
-    const SnapPiece& piece = list[k];
+  for (std::size_t k = elements.first; k < elements.size(); ++k) {
+    const SnapEntry& entry = elements.Entry(k);
     // The held profile's own pieces are no boundary of it.
-    if (piece.Source == 0 || piece.Source == held.Record || !IsProfile(piece)) continue;
+    if (entry.Source == 0 || entry.Source == held.Record || !IsProfile(entry.Type)) continue;
+    const SnapPiece piece = elements.Piece(k);
     const bool extend = BothLines(held.Entity.Type, piece.Type);
     if (flips == 0 && !extend) {
       const Box other = ReachOf(piece);

@@ -377,8 +377,14 @@ struct ReadSet {
 
 ReadSet ReadMainSet() {
   const SnapFileSet& set = SnapFiles(1);
-  return {set.Built,     set.HasPlain,    set.HasTool,      set.FlipCount,
-          set.SourceCount, set.Crossings, set.PlainPoints, set.ToolPoints};
+  return {set.Built,
+          set.HasPlain,
+          set.HasTool,
+          set.FlipCount,
+          set.SourceCount,
+          set.Pieces(set.Crossings),
+          set.Pieces(set.PlainPoints),
+          set.Pieces(set.ToolPoints)};
 }
 
 // The main set as a build from nothing gives it, the outlines read again.
@@ -687,7 +693,7 @@ TEST(SnapFiles, TheRecordsNearAClickGiveTheAnswerOfTheWholeSet) {
     EXPECT_GT(snapped, 1200);
     // The pieces as their whole records offer them, one by one.
     const std::vector<EntityRecord>& records = whole.Records(kind);
-    const std::vector<SnapPiece> pieces = o.ShowTooling ? whole.ToolPoints : whole.PlainPieces();
+    const std::vector<SnapPiece> pieces = o.ShowTooling ? whole.Pieces(whole.ToolPoints) : whole.PlainPieces();
     ASSERT_EQ(records.size(), pieces.size());
     for (std::size_t i = 1; i < records.size(); ++i) {
       double a = 99999, ax = 0, ay = 0, b = 99999, bx = 0, by = 0;
@@ -750,10 +756,10 @@ TEST(SnapFiles, EachPieceFileIsTheFileTheDecompositionMakesWhole) {
       for (const EntityRecord& r : set.Records(f)) pieces.push_back(SnapPiece::Of(r));
       return pieces;
     };
-    EXPECT_TRUE(SamePieces(set.Crossings, whole(SnapFile::Crossings)));
+    EXPECT_TRUE(SamePieces(set.Pieces(set.Crossings), whole(SnapFile::Crossings)));
     EXPECT_EQ(set.HasTool, (files & 2) != 0);
     EXPECT_EQ(set.HasPlain, (files & 1) != 0);
-    if (set.HasTool) EXPECT_TRUE(SamePieces(set.ToolPoints, whole(SnapFile::ToolPoints)));
+    if (set.HasTool) EXPECT_TRUE(SamePieces(set.Pieces(set.ToolPoints), whole(SnapFile::ToolPoints)));
     if (set.HasPlain) EXPECT_TRUE(SamePieces(set.PlainPieces(), whole(SnapFile::PlainPoints)));
   }
 }
@@ -812,7 +818,8 @@ TEST(SnapFiles, PointsWithoutToolingAreHeldOnlyWhereTheyAreNotThoseWithToolingUn
       held.insert(held.end(), pieces.begin(), pieces.end());
     }
     ASSERT_FALSE(set.PlainPoints.empty());
-    EXPECT_TRUE(SamePieces(std::vector<SnapPiece>(set.PlainPoints.begin() + 1, set.PlainPoints.end()), held));
+    const std::vector<SnapPiece> own = set.Pieces(set.PlainPoints);
+    EXPECT_TRUE(SamePieces(std::vector<SnapPiece>(own.begin() + 1, own.end()), held));
     // Both kinds of record are there.
     if (d.EveryKind) {
       EXPECT_GE(differ, 20);
@@ -1331,6 +1338,83 @@ Snapped ClickBeside(core::PointXY p) {
 
 }  // namespace
 
+// A piece file holds whole only the pieces a decomposition made (those of
+// shapes, and of profiles cut with leads, and the sheet edges); the piece
+// of a record that decomposes to itself is its entry alone, read from the
+// record: each file still gives, piece for piece and record number for
+// record number, the file made whole from the drawing, after a build and
+// after Oks that move a record, make a punch a circle and add records.
+TEST(SnapFiles, APieceFileHoldsWholeOnlyThePiecesADecompositionMade) {
+  CanvasSession s(1000, 800);
+  PunchingMachine();
+  Machine.ProfilerPresent = -1;
+  InstallEditLinks();
+  AddEveryKind(s);
+  // Records the decompositions break down: shapes, and profiles the
+  // profile head cuts with leads.
+  const auto made = [](const EntityRecord& r) {
+    const bool shape = (r.Type >= core::TypeCircle && r.Type <= core::TypeRectangle) ||
+                       r.Type == core::TypeUndefinedShape || r.Type == core::TypeCustomShape;
+    const bool profile = r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile;
+    return shape || (profile && r.Tool.Letter == "P" && (r.LeadIn.Kind != 0 || r.LeadOut.Kind != 0));
+  };
+  const auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const SnapFileSet& set = SnapFiles(1);
+    ASSERT_TRUE(set.Has(SnapFile::ToolPoints) && set.Has(SnapFile::PlainPoints));
+    const struct {
+      const char* name;
+      const PieceFile& file;
+      SnapFile whole;
+    } files[] = {{"crossings", set.Crossings, SnapFile::Crossings},
+                 {"points with tooling", set.ToolPoints, SnapFile::ToolPoints}};
+    for (const auto& f : files) {
+      SCOPED_TRACE(f.name);
+      std::vector<SnapPiece> whole;
+      for (const EntityRecord& r : set.Records(f.whole)) whole.push_back(SnapPiece::Of(r));
+      EXPECT_TRUE(SamePieces(set.Pieces(f.file), whole));
+      ASSERT_GT(f.file.size(), 100u);
+      int held = 0, read = 0;
+      for (std::size_t i = 1; i < f.file.size(); ++i) {
+        const std::int32_t source = f.file[i].Source;
+        // The sheet edges number the header.
+        const bool wanted = source == 1 || made(s.Record(source));
+        EXPECT_EQ(f.file.Held(i) != nullptr, wanted) << "piece " << i << " of record " << source;
+        (f.file.Held(i) != nullptr ? held : read)++;
+      }
+      EXPECT_EQ(f.file.HeldCount(), static_cast<std::size_t>(held) + 1);
+      EXPECT_GE(read, 20);
+    }
+    // The plain points hold whole none of their own.
+    std::vector<SnapPiece> plain;
+    for (const EntityRecord& r : set.Records(SnapFile::PlainPoints)) plain.push_back(SnapPiece::Of(r));
+    EXPECT_TRUE(SamePieces(set.PlainPieces(), plain));
+  };
+  BuildSnapFiles(1, 3);
+  check("a build");
+  // Record 8 is a nibbled line, 16 a punch (EveryKind 6 and 14).
+  ASSERT_EQ(s.Record(8).Type, core::TypeLineProfile);
+  ASSERT_EQ(s.Record(16).Type, core::TypePunch);
+  EntityRecord line = s.Record(8);
+  line.Points[3].X += 7;
+  core::UpdateEntity(line);
+  Ok(s, [&] { s.Put(8, line); });
+  check("a line moved");
+  const Snapped end = ClickBeside(line.Points[3]);
+  EXPECT_EQ(end.X, line.Points[3].X);
+  EXPECT_EQ(end.Y, line.Points[3].Y);
+  const EntityRecord punch = s.Record(16);
+  Ok(s, [&] {
+    s.Put(16, Shape(core::TypeCircle, "Circle", punch.Points[4].X, punch.Points[4].Y, 20, 0, 3, 0, -1, Tool("A", 5)));
+  });
+  check("a punch made a circle");
+  Ok(s, [&] {
+    s.Add(canvastest::Punch(700, 700));
+    s.Add(LineProfile(650, 650, 750, 760));
+  });
+  check("records added");
+}
+
 // A change that replaces the work file whole and its undo, which opens
 // the work file again: the store cannot tell which records they wrote, and
 // after each a click at the record they moved snaps to where it now is,
@@ -1451,8 +1535,8 @@ TEST(SnapFiles, ABuildOfTheDrawingARecordLargerKeepsThePiecesWhereTheyWere) {
   PunchingMachine();
   for (int k = 0; k < 300; ++k) s.Add(canvastest::Punch(10.0f + 3.0f * static_cast<float>(k % 100), 10.0f + 5.0f * static_cast<float>(k / 100)));
   BuildSnapFiles(1, 3);
-  const SnapPiece* const crossings = SnapFiles(1).Crossings.data();
-  const SnapPiece* const tool = SnapFiles(1).ToolPoints.data();
+  const SnapEntry* const crossings = SnapFiles(1).Crossings.data();
+  const SnapEntry* const tool = SnapFiles(1).ToolPoints.data();
   const std::size_t pieces = SnapFiles(1).ToolPoints.size();
   ASSERT_GT(pieces, 300u);
   s.Add(canvastest::Punch(500, 300));
@@ -1472,7 +1556,7 @@ TEST(SnapFiles, ABuildAsideAfterAnOkWritesItsPiecesWhereTheStaleSetHadThem) {
   InstallEditLinks();
   WriteManyOfEveryKind(s);
   BuildSnapFiles(1, 3);
-  const SnapPiece* const tool = SnapFiles(1).ToolPoints.data();
+  const SnapEntry* const tool = SnapFiles(1).ToolPoints.data();
   SaveUndoState(-1);
   EntityRecord punch = canvastest::Punch(100, 100);
   core::UpdateEntity(punch);

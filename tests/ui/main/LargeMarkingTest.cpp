@@ -177,7 +177,9 @@ TEST_F(LargeMarking, AMarkingHoldsTheSnapSetsBuildAsideWhileItDrawsAndLetsItGoOn
     StopSnapFilesBuildAside();
     const SnapFileSet& fromNothing = SnapFiles(1);
     ASSERT_EQ(built.ToolPoints.size(), fromNothing.ToolPoints.size());
-    for (std::size_t k = 0; k < built.ToolPoints.size(); ++k) ASSERT_TRUE(SamePiece(built.ToolPoints[k], fromNothing.ToolPoints[k])) << k;
+    const std::vector<SnapPiece> builtPieces = built.Pieces(built.ToolPoints);
+    const std::vector<SnapPiece> fromNothingPieces = fromNothing.Pieces(fromNothing.ToolPoints);
+    for (std::size_t k = 0; k < builtPieces.size(); ++k) ASSERT_TRUE(SamePiece(builtPieces[k], fromNothingPieces[k])) << k;
   }
 }
 
