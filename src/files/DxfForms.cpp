@@ -102,8 +102,18 @@ void EndDxfForm() {
   ShowStatus("M", MainSession.CurrentX, MainSession.CurrentY, -1);
 }
 
+namespace {
+
+std::vector<std::string> TransferPathLines(const std::string& folder) { return {folder, "******"}; }
+
+}  // namespace
+
 bool WriteDxfTransferPath(const char* fileName, const std::string& folder) {
-  return platform::WriteLines(Config.ProgramDir + fileName, {folder, "******"});
+  return platform::WriteLines(Config.ProgramDir + fileName, TransferPathLines(folder));
+}
+
+void WriteDxfTransferPathLater(const char* fileName, const std::string& folder) {
+  platform::WriteLinesLater(Config.ProgramDir + fileName, TransferPathLines(folder));
 }
 
 void DxfWarning(const std::string& text) {

@@ -50,6 +50,9 @@ void EndDxfForm();
 // Rewrites Import.pth or Export.pth in the program folder: the folder, then
 // "******", through a temporary file. False when it could not be written.
 bool WriteDxfTransferPath(const char* fileName, const std::string& folder);
+// The same after the call, on the removal thread (platform::WriteLinesLater),
+// for a command that does not report it: it does not wait for the disk.
+void WriteDxfTransferPathLater(const char* fileName, const std::string& folder);
 
 // A warning box: the beep, then the text with the warning icon.
 void DxfWarning(const std::string& text);

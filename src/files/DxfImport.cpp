@@ -612,9 +612,10 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   MainSession.CurrentY = static_cast<float>(y);
   MainSession.LastPathX = MainSession.CurrentX;
   MainSession.LastPathY = MainSession.CurrentY;
-  // The folder is remembered for the next import; one that could not be
-  // written is no fault of the import, which stands.
-  WriteDxfTransferPath("Import.pth", Drawing.ImportPath);
+  // The folder is remembered for the next import, after the import
+  // returns: the user does not wait for its sync, and one that could not
+  // be written is no fault of the import, which stands.
+  WriteDxfTransferPathLater("Import.pth", Drawing.ImportPath);
   Busy(false);
   return true;
 }

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "CanvasSession.h"
 #include "Session.h"
@@ -658,6 +660,33 @@ TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
     EXPECT_EQ(Drawing.JobName, core::StripExtension(c.file));
     EXPECT_FALSE(ImportForm().Loaded());
   }
+}
+
+// The folder of the file imported is remembered for the next import after
+// the import returns, on the removal thread: the import does not wait for
+// its sync. While the replacements are held the file is as it was, with the
+// drawing imported; let go, it names the folder.
+TEST_F(DxfImport, TheFolderRememberedIsWrittenAfterTheImportReturns) {
+  Write("part.dxf", Part());
+  const std::string remembered = session.Dir() + "Import.pth";
+  testsupport::WriteTextFile(remembered, "elsewhere\r\n******\r\n");
+  platform::WaitForFilesReplacedLater();
+  Drawing.DrawingSaved = -1;  // nothing to ask about
+  struct Held {
+    Held() { platform::HoldReplacementsLater(true); }
+    ~Held() { platform::HoldReplacementsLater(false); }
+  };
+  {
+    const Held held;
+    Import("part.dxf");
+    EXPECT_EQ(MainSession.RecordCount, 8);
+    std::ifstream in(remembered, std::ios::binary);  // as it stands, its replacement held
+    std::ostringstream now;
+    now << in.rdbuf();
+    EXPECT_EQ(now.str(), "elsewhere\r\n******\r\n");
+  }
+  EXPECT_EQ(testsupport::ReadWholeFile(remembered), Folder() + "\r\n******\r\n");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
 }
 
 // The import draws the new drawing on the canvas while its restore copy is
