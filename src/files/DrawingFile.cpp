@@ -865,13 +865,12 @@ std::string CustomShapeJournal(const std::string& folder) { return folder + "Sha
 
 std::string ToolLibraryJournal(const std::string& prefix) { return prefix + "commit"; }
 
-bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
+bool FileReplacement::WriteAsideJournal(const std::vector<std::string>& names) {
   // An earlier journal that stands (refused, or not carried out) is never
   // written over: its files would be lost.
   if (form_ != JournalForm::TakeOver || !lock_.Held() || earlier_ == JournalOutcome::Refused ||
       earlier_ == JournalOutcome::Unfinished || platform::FileExists(journal_))
     return false;
-  const std::string folder = FolderPart(journal_);
   const std::string host = FolderPart(platform::ResolvePath(journal_));
   std::vector<std::string> lines;
   aside_.clear();
@@ -888,6 +887,12 @@ bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
     return false;
   }
   movedAside_ = true;
+  return true;
+}
+
+bool FileReplacement::MoveAside() {
+  if (!movedAside_) return false;
+  const std::string folder = FolderPart(journal_);
   for (std::size_t k = 0; k < aside_.size(); ++k) {
     if (platform::RenameFile(folder + aside_[k].Final, folder + aside_[k].Temp)) continue;
     aside_.resize(k);
@@ -897,6 +902,8 @@ bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
   return true;
 }
 
+bool FileReplacement::MoveAside(const std::vector<std::string>& names) { return WriteAsideJournal(names) && MoveAside(); }
+
 std::string FileReplacement::AsideOf(const std::string& name) const {
   for (const Staged& s : aside_)
     if (s.Final == name && platform::FileExists(FolderPart(journal_) + s.Temp)) return FolderPart(journal_) + s.Temp;
@@ -904,10 +911,15 @@ std::string FileReplacement::AsideOf(const std::string& name) const {
 }
 
 bool FileReplacement::PutBack() {
+  const std::string folder = FolderPart(journal_);
+  const bool anyAside = std::any_of(aside_.begin(), aside_.end(),
+                                    [&folder](const Staged& s) { return platform::FileExists(folder + s.Temp); });
   aside_.clear();
   // Nothing was moved where this replacement wrote no journal; one that
   // stood before it is not this take-over's to carry out.
   if (!std::exchange(movedAside_, false)) return true;
+  // A journal written ahead whose files never went aside only goes.
+  if (!anyAside) return lock_.Held() && platform::DeleteOwnFile(journal_);
   return lock_.Held() && CarryOutJournal(journal_, form_) == JournalOutcome::Finished;
 }
 

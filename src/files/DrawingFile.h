@@ -153,6 +153,13 @@ class FileReplacement {
   // failed) or a file cannot be moved: those moved are then put back and
   // the journal goes.
   bool MoveAside(const std::vector<std::string>& names);
+  // The same in two steps: the journal written for `names` (false when it
+  // cannot be, nothing then written), and later the files moved aside
+  // (false when one cannot be moved: those moved are put back and the
+  // journal goes). A journal written whose files are not moved goes with
+  // PutBack.
+  bool WriteAsideJournal(const std::vector<std::string>& names);
+  bool MoveAside();
   // Where a file moved aside lies (a path of the journal's folder); empty
   // when it was not moved.
   std::string AsideOf(const std::string& name) const;

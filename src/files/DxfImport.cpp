@@ -535,6 +535,9 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   // The drawing's state is noted while its store still holds its records:
   // its header read once their room is lent would be decoded into the room.
   KeptDrawing kept = KeepDrawing();
+  // The take-over journal is written while the file is read: the user does
+  // not wait for its sync after the read.
+  BeginDrawingAside(kept);
   // The records are read into the room of the decoded records of the
   // drawing they replace, lent by the work file's store (its memory is
   // there already), from index 1 on: index 0 is the header's place. The
@@ -548,6 +551,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     // Nothing has changed yet: the drawing and its undo stay as they were
     // (its records are read from its file again).
     WorkFiles.Main.SwapDecodedRoom(room);
+    LetGoDrawingAside(kept);
     Busy(false);
     DxfWarning("dxf Error !");
     return false;
@@ -563,6 +567,8 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   // Written aside under a provisional header; a write that fails (a full
   // disk) leaves the drawing, its count and its undo as they were.
   const EntityRecord* lent = room.data();
+  // The import's writes follow the journal's.
+  WaitForDrawingAside(kept);
   if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads, &fit,
                         &room)) {
     WorkFiles.Main.Close();
@@ -570,6 +576,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     workfiles::OpenMainWorkFile();
     // The room lent comes back where the store did not take it.
     if (room.data() == lent) WorkFiles.Main.SwapDecodedRoom(room);
+    LetGoDrawingAside(kept);
     Busy(false);
     DxfWarning("Disk Error !");
     return false;

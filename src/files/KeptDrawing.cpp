@@ -3,8 +3,10 @@
 
 #include "files/KeptDrawing.h"
 
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Settings.h"
@@ -36,23 +38,73 @@ KeptDrawing KeepDrawing() {
   return kept;
 }
 
-// The work file and its other files, the work file first, go aside through
-// the take-over journal.
-bool MoveDrawingAside(KeptDrawing& kept) {
-  const std::string journal = workfiles::TakeOverJournalPath();
-  kept.Files = std::make_unique<FileReplacement>(journal, JournalForm::TakeOver);
-  const std::string told = EarlierJournalMessage(kept.Files->EarlierJournal(), journal);
-  if (!told.empty()) WarnFiles(told);
+namespace {
+
+// The work file's files by name, the work file first.
+std::vector<std::string> DrawingFileNames() {
   const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
   std::vector<std::string> names = {workDrawing};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem)) {
     const std::string name = workfiles::NameOf(path);
     if (name != workDrawing) names.push_back(name);
   }
+  return names;
+}
+
+// The take-over journal's replacement, its lock taken (an earlier journal
+// it could not carry out told).
+void TakeJournalLock(KeptDrawing& kept) {
+  const std::string journal = workfiles::TakeOverJournalPath();
+  kept.Files = std::make_unique<FileReplacement>(journal, JournalForm::TakeOver);
+  const std::string told = EarlierJournalMessage(kept.Files->EarlierJournal(), journal);
+  if (!told.empty()) WarnFiles(told);
+}
+
+}  // namespace
+
+void BeginDrawingAside(KeptDrawing& kept) {
+  TakeJournalLock(kept);
+  kept.JournalNames = DrawingFileNames();
+  FileReplacement* files = kept.Files.get();
+  const auto write = [files, names = kept.JournalNames] { return files->WriteAsideJournal(names); };
+  try {
+    kept.Journal = std::async(std::launch::async, write);
+  } catch (const std::system_error&) {
+    std::promise<bool> written;
+    written.set_value(write());
+    kept.Journal = written.get_future();
+  }
+}
+
+void WaitForDrawingAside(KeptDrawing& kept) {
+  if (kept.Journal.valid()) kept.Journal.wait();
+}
+
+void LetGoDrawingAside(KeptDrawing& kept) {
+  WaitForDrawingAside(kept);
+  if (kept.Files) kept.Files->PutBack();
+  kept.Files.reset();
+  kept.Journal = {};
+}
+
+// The work file and its other files, the work file first, go aside through
+// the take-over journal: the one written ahead where it names them all.
+bool MoveDrawingAside(KeptDrawing& kept) {
+  const std::vector<std::string> names = DrawingFileNames();
+  if (kept.Journal.valid()) {
+    const bool written = kept.Journal.get();
+    if (!written) return false;
+    if (names == kept.JournalNames) return kept.Files->MoveAside();
+    // Files came or went meanwhile: the journal is written again for them.
+    kept.Files->PutBack();
+    return kept.Files->MoveAside(names);
+  }
+  TakeJournalLock(kept);
   return kept.Files->MoveAside(names);
 }
 
 void DropKeptDrawing(KeptDrawing& kept, const std::string& workFileTo) {
+  WaitForDrawingAside(kept);
   if (kept.Files)
     kept.Files->DropAside(workFileTo.empty() ? std::string() : workfiles::NameOf(Work.DrawMainStem) + ".drw",
                           workFileTo);
@@ -73,8 +125,7 @@ void InstallFileLinks() { SubsystemLinks.FinishTakeOverJournal = FinishTakeOverJ
 // undo and redo stood meanwhile).
 void TakeBackDrawing(KeptDrawing& kept) {
   WorkFiles.Main.Close();
-  if (kept.Files) kept.Files->PutBack();
-  kept.Files.reset();
+  LetGoDrawingAside(kept);
   workfiles::OpenMainWorkFile();
   workfiles::TakeDrawingHeader(kept.Header);
   MainSession.RecordCount = kept.RecordCount;

@@ -18,8 +18,10 @@
 //   if (!ok) TakeBackDrawing(kept); else DropKeptDrawing(kept);
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "files/DrawingFile.h"
@@ -33,6 +35,10 @@ struct KeptDrawing {
   float CurrentX = 0, CurrentY = 0;
   // The take-over journal, its lock held, with the files moved aside.
   std::unique_ptr<FileReplacement> Files;
+  // The journal written ahead (BeginDrawingAside) for these names, its
+  // write's result once it is done.
+  std::vector<std::string> JournalNames;
+  std::future<bool> Journal;
 };
 
 // The drawing's state now (the main work file open on it).
@@ -43,6 +49,18 @@ KeptDrawing KeepDrawing();
 // the journal cannot be written (one of another form stands: that is told)
 // or a file could not be moved: those moved are then back in their places.
 bool MoveDrawingAside(KeptDrawing& kept);
+// The take-over journal for the work file's files as they stand written
+// ahead, on a thread of its own, so that its sync runs while the caller
+// reads what takes the drawing's place; the caller makes no write of its
+// own until WaitForDrawingAside (the writes keep their order). Then
+// MoveDrawingAside moves the files it names (it writes the journal again
+// where the files are others by then); a take-over that ends before it
+// lets the journal go with TakeBackDrawing or LetGoDrawingAside.
+void BeginDrawingAside(KeptDrawing& kept);
+void WaitForDrawingAside(KeptDrawing& kept);
+// The journal written ahead removed, no file of the drawing having gone
+// aside (a take-over that ended before it took the drawing's place).
+void LetGoDrawingAside(KeptDrawing& kept);
 
 // The drawing back as it was: its work file and other files in their
 // places (the journal's put-back lines carried out, the journal removed),

@@ -185,6 +185,8 @@ TEST_F(DxfImport, BrokenFilesLeaveTheDrawingAndItsUndo) {
     EXPECT_EQ(session.Record(3).Points[3].Y, 50.0f);
     EXPECT_EQ(Drawing.JobName, "kept");
     EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
+    // The take-over journal written while the file was read goes with it.
+    EXPECT_FALSE(platform::FileExists(workfiles::TakeOverJournalPath()));
   }
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 2);
@@ -687,6 +689,39 @@ TEST_F(DxfImport, TheFolderRememberedIsWrittenAfterTheImportReturns) {
   }
   EXPECT_EQ(testsupport::ReadWholeFile(remembered), Folder() + "\r\n******\r\n");
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+}
+
+// The take-over journal of an import is written and synced while the file
+// is read, before the import writes a file of its own: from its first
+// write to its work file taking the work file's place the import makes no
+// sync, mirrored or not.
+TEST_F(DxfImport, TheTakeOverJournalStandsBeforeTheImportWritesAndItsTakeOverMakesNoSync) {
+  Write("part.dxf", Part());
+  for (const std::int16_t quadrant : {0, 1}) {
+    SCOPED_TRACE(quadrant);
+    Machine.Quadrant = quadrant;
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    platform::WaitForFilesReplacedLater();
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      Import("part.dxf");
+      steps = platform::WritesMade();
+    }
+    ASSERT_EQ(MainSession.RecordCount, 8);
+    const auto at = [&steps](const std::string& part) {
+      return std::find_if(steps.begin(), steps.end(),
+                          [&part](const std::string& s) { return s.find(part) != std::string::npos; }) -
+             steps.begin();
+    };
+    const auto journal = at("-> " + workfiles::TakeOverJournalPath());
+    const auto firstWrite = at("write " + platform::ResolvePath(session.Dir() + "DxfImport.drw"));
+    const auto inPlace = at("rename " + platform::ResolvePath(session.Dir() + "DxfImport.drw") + " -> ");
+    ASSERT_LT(inPlace, static_cast<long>(steps.size()));
+    EXPECT_LT(journal, firstWrite);
+    EXPECT_LT(firstWrite, inPlace);
+    for (auto k = firstWrite; k < inPlace; ++k) EXPECT_NE(steps[k].rfind("sync", 0), 0u) << steps[k];
+  }
 }
 
 // The import draws the new drawing on the canvas while its restore copy is
