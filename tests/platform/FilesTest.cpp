@@ -325,15 +325,15 @@ TEST(Files, ALargeReadOfAFileCutMeanwhileReadsShortAndTheProgramGoesOn) {
   TempFolder tmp;
   const std::string path = tmp.file("cut.drw");
   constexpr std::size_t kSize = 8 * 1024 * 1024;
-  const auto readWhileCut = [&path] {
+  const auto readWhileCut = [&path]() -> int {
     DirectFile f;
-    if (!f.Open(path)) std::_Exit(2);
+    if (!f.Open(path)) return 2;
     std::vector<std::uint8_t> bytes(kSize, 7);
-    if (!f.WriteAt(0, bytes.data(), bytes.size())) std::_Exit(3);
+    if (!f.WriteAt(0, bytes.data(), bytes.size())) return 3;
     DirectFile other;
-    if (!other.Open(path)) std::_Exit(4);
+    if (!other.Open(path)) return 4;
     // Cut between the opening and the read: nothing is read.
-    if (!other.Resize(0) || f.ReadAt(0, bytes.data(), bytes.size()) != 0) std::_Exit(5);
+    if (!other.Resize(0) || f.ReadAt(0, bytes.data(), bytes.size()) != 0) return 5;
     // Cut and grown again while reads go on.
     std::atomic<bool> done{false};
     std::thread cutter([&] {
@@ -350,9 +350,18 @@ TEST(Files, ALargeReadOfAFileCutMeanwhileReadsShortAndTheProgramGoesOn) {
     }
     done = true;
     cutter.join();
-    std::_Exit(inBounds ? 0 : 6);
+    return inBounds ? 0 : 6;
   };
-  EXPECT_EXIT(readWhileCut(), ::testing::ExitedWithCode(0), "");
+  // The child ends with _Exit, past every destructor: it removes the
+  // folder it made (the test runs again in the child) before it ends.
+  EXPECT_EXIT(
+      {
+        const int code = readWhileCut();
+        std::error_code ignored;
+        std::filesystem::remove_all(tmp.path(), ignored);
+        std::_Exit(code);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A view of a file shows its bytes at any offset, up to its end, and the
