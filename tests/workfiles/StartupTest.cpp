@@ -50,8 +50,11 @@ struct SampleInstall {
     MainSession.Links.SetChecked = [this](const std::string& c, bool on) { checked[c] = on; };
     MainSession.Links.SetEnabled = [this](const std::string& c, bool on) { enabled[c] = on; };
   }
+  // The program folder is let go of before it is removed: its lock file
+  // goes with it, as when the program closes.
   ~SampleInstall() {
     WorkFiles.Main.Close();
+    ReleaseProgramFolder();
     MainSession.Links = WindowLinks{};
   }
   bool Start() { return InitSession(f.Prog()); }
