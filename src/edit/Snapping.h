@@ -99,7 +99,6 @@ class PieceFile {
   const SnapEntry* data() const { return entries_.data(); }
   std::vector<SnapEntry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<SnapEntry>::const_iterator end() const { return entries_.end(); }
-  const std::vector<SnapEntry>& Entries() const { return entries_; }
   std::size_t capacity() const { return entries_.capacity(); }
   std::size_t HeldCount() const { return held_.size(); }
   void clear();
@@ -126,7 +125,6 @@ class PieceFile {
   void swap(PieceFile& other) noexcept;
   // Memory given back a few megabytes at a time, then the file emptied.
   void LetGo();
-  bool operator==(const PieceFile&) const = default;
 
  private:
   std::vector<SnapEntry> entries_;
