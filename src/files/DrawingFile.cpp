@@ -6,6 +6,7 @@
 #include "core/Bytes.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
+#include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "files/RecordBlocks.h"
 #include "platform/DirectFile.h"
@@ -945,4 +946,21 @@ void FileReplacement::Abandon() {
   removed_.clear();
   kept_.clear();
   broken_ = false;
+}
+
+bool IsProgramsOwnFile(const std::string& path) {
+  const std::string host = platform::ResolvePath(path);
+  const platform::LinkedFile linked = platform::FollowLink(host);
+  const std::string file = linked.Is == platform::LinkedFile::Kind::NotALink ? host : linked.Host;
+  if (file.empty()) return false;
+  const auto same = [](const platform::FileIdentity& a, const platform::FileIdentity& b) {
+    return a.Size >= 0 && b.Size >= 0 && a.Device == b.Device && a.Inode == b.Inode;
+  };
+  const platform::FileIdentity folder = platform::IdentityOfPath(FolderPart(file));
+  for (const std::string& own : {Config.ProgramDir, Config.ProgramDir + "Undo\\"})
+    if (same(folder, platform::IdentityOfPath(platform::ResolvePath(own)))) return true;
+  const platform::FileIdentity named = platform::IdentityOfPath(file);
+  for (const std::string& stem : {Work.DrawMainStem, Work.DrawPartStem, Work.DrawIToolStem})
+    if (!stem.empty() && same(named, platform::IdentityOfPath(platform::ResolvePath(stem + ".drw")))) return true;
+  return false;
 }

@@ -17,6 +17,12 @@ struct DrawingData {
   std::vector<core::EntityRecord> Entities;
 };
 
+// True when the file at `path` (a link followed) is one the program keeps
+// for itself: it lies in the program folder or its Undo folder, or it is
+// one of the work files under another name. A drawing that leads there is
+// neither loaded (the load would write the file it reads) nor saved over.
+bool IsProgramsOwnFile(const std::string& path);
+
 // Reads a whole drawing file. False, with nothing read, when the file is
 // missing, cut short (not a whole number of records), not a drawing (record
 // 1 is no header) or its header's record count is not the number of records

@@ -666,7 +666,20 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     header.EndComp = Machine.Quadrant;
     return true;
   };
-  if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name)) || !readHeader()) {
+  if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name))) {
+    LoadError();
+    return false;
+  }
+  // A drawing that leads to a file of the program's own (a link, or a
+  // second name of a work file) is not loaded: the load would write the
+  // file it reads.
+  if (IsProgramsOwnFile(jobPath + ".drw")) {
+    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+    WarnFiles("Drawing Not Loaded !\n\n\"" + core::Trim(name) +
+              "\" is one of the program's own files: nothing was loaded.");
+    return false;
+  }
+  if (!readHeader()) {
     LoadError();
     return false;
   }

@@ -73,6 +73,7 @@ std::string LinkedDrawingRefusal(const std::string& path, const std::string& nam
     case platform::LinkedFile::Kind::File:
       break;
   }
+  if (IsProgramsOwnFile(linked.Host)) return leads + "which is one of the program's own files: nothing was saved.";
   const std::string folder = linked.Host.substr(0, std::max<std::size_t>(1, linked.Host.find_last_of('/')));
   if (!platform::FolderTakesNewFiles(folder))
     return "Folder Cannot Be Written !\n\n" + folder + "\n\ntakes no new file: nothing was saved.";

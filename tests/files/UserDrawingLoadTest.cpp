@@ -452,6 +452,12 @@ TEST_F(UserDrawingLoad, ASaveThroughALinkThatCannotReplaceWhereItLeadsSaysWhyAnd
       {"a file this user may not write", [] {}, real, leads + real + "\n\nwhich may not be written: nothing was saved."},
       {"a folder that takes no new file", [] {}, elsewhere,
        "Folder Cannot Be Written !\n\n" + elsewhere + "\n\ntakes no new file: nothing was saved."},
+      {"a link to the work file",
+       [&] {
+         fs::remove(link);
+         fs::create_symlink(platform::ResolvePath(Work()), link);
+       },
+       "", leads + platform::ResolvePath(Work()) + "\n\nwhich is one of the program's own files: nothing was saved."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -862,4 +868,41 @@ TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTh
 }
 
 }  // namespace
+// A drawing that leads to a file of the program's own, the work file under
+// a link or a second name, or a file of its folder, is not loaded: the
+// load would read the file it writes. The drawing shown and its work file
+// stay as they were, and the user is told why.
+TEST_F(UserDrawingLoad, ADrawingThatLeadsToAFileOfTheProgramsOwnIsNotLoaded) {
+  const std::string link = platform::ResolvePath(Jobs("Jobs1/Own.drw"));
+  const std::string work = platform::ResolvePath(Work());
+  const struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a symbolic link to the work file", [&] { fs::create_symlink(work, link); }},
+      {"a hard link of the work file", [&] { fs::create_hard_link(work, link); }},
+      {"a symbolic link to a file of the program folder",
+       [&] { fs::create_symlink(platform::ResolvePath(Prog("Strovane.cfg")), link); }},
+      {"a symbolic link to a file of the Undo folder",
+       [&] { fs::create_symlink(platform::ResolvePath(Prog("Undo")) + "/UndrawIndex.txt", link); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(link);
+    c.make();
+    const std::string before = Read(Work()), held = HeldRecords();
+    const std::int32_t count = MainSession.RecordCount;
+    dialogs.messages.clear();
+    EXPECT_FALSE(LoadDrawing("Jobs1", "Own"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Drawing Not Loaded !\n\n\"Own\" is one of the program's own files: nothing was loaded.");
+    EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+    EXPECT_TRUE(Read(Work()) == before) << "the work file changed";
+    EXPECT_TRUE(HeldRecords() == held);
+    EXPECT_EQ(MainSession.RecordCount, count);
+  }
+  fs::remove(link);
+}
+
 }  // namespace filestest
