@@ -223,6 +223,38 @@ void CanvasSurface::Resize(int widthPixels, int heightPixels) {
   d.Changed();
 }
 
+void CanvasSurface::ResizeUncleared(int widthPixels, int heightPixels) {
+  ImageDevice& d = Image(*this);
+  widthPixels = std::max(1, widthPixels);
+  heightPixels = std::max(1, heightPixels);
+  if (widthPixels == d.image.width() && heightPixels == d.image.height()) return;
+  d.EndPainting();
+  d.Touch();
+  const bool pixelScale = ScaleLeft() == 0 && ScaleTop() == 0 &&
+                          ScaleWidth() == d.image.width() && ScaleHeight() == d.image.height();
+  // The old image goes first, so that the two are never held together.
+  d.image = QImage();
+  QImage next(widthPixels, heightPixels, QImage::Format_RGB32);
+  next.setDotsPerMeterX(kDotsPerMeter);
+  next.setDotsPerMeterY(kDotsPerMeter);
+  d.image = next;
+  if (pixelScale) ResetScale();
+  d.Changed();
+}
+
+void CanvasSurface::ClearPixels(int x, int y, int width, int height) {
+  ImageDevice& d = Image(*this);
+  const QRect area = QRect(x, y, width, height).intersected(d.image.rect());
+  if (area.isEmpty()) return;
+  d.EndPainting();
+  d.Touch();
+  // The pixel QImage::fill writes for the colour.
+  const QRgb pixel = detail::ToQColor(BackColor()).rgba() | 0xff000000u;
+  for (int row = area.top(); row <= area.bottom(); ++row)
+    std::fill_n(reinterpret_cast<QRgb*>(d.image.scanLine(row)) + area.left(), area.width(), pixel);
+  d.ChangedIn(area);
+}
+
 namespace {
 
 // A user rectangle as a normalised pixel rectangle.

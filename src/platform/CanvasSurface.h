@@ -32,6 +32,14 @@ class CanvasSurface : public CanvasDrawing {
   // New pixel size. The picture keeps its top-left part; new area is
   // filled with BackColor. The user scale stays as set (it stretches).
   void Resize(int widthPixels, int heightPixels);
+  // New pixel size, every pixel left as the memory holds it (the old ones
+  // go): for a picture whose pixels are each cleared or drawn before they
+  // are read, which then takes memory only where it is written.
+  void ResizeUncleared(int widthPixels, int heightPixels);
+  // The pixels of the rectangle of `width` by `height` pixels whose
+  // top-left pixel is (x, y) (the part within the picture) set to
+  // BackColor, as Cls sets every pixel; nothing else changes.
+  void ClearPixels(int x, int y, int width, int height);
 
   // Paints the source rectangle (corner srcX, srcY with extents srcWidth,
   // srcHeight in the source's user scale; extents may be negative) into the

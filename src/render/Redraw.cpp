@@ -1570,7 +1570,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     }
   }
   platform::CanvasSurface& picture = RegionPicture();
-  picture.Resize(surface->PixelWidth(), surface->PixelHeight());
+  picture.ResizeUncleared(surface->PixelWidth(), surface->PixelHeight());
   picture.CopyStateFrom(*surface);
   // With the tool path shown, the lines into the changed records and into
   // the record after each that moves the path point, before and after.
@@ -1681,27 +1681,34 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   }
 
   // Drawn as the full redraw draws them, into a picture of their own, and
-  // the region's pixels copied over.
-  picture.SetBackColor(surface->BackColor());
-  picture.Cls();
-  picture.SetScale(surface->ScaleLeft(), surface->ScaleTop(), surface->ScaleWidth(), surface->ScaleHeight());
-  SetThreadMainSurface(&picture);
-  DrawSheet(CanvasWindow::Main);
-  {
-    const KeptHitPass hits(CanvasWindow::Main);
-    for (const std::int32_t n : drawn) {
-      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
-      if (!IsToolBoxInView(box[0], box[1], box[2], box[3], map)) continue;
-      if (pic.PathShown) {
-        const std::pair<float, float> from = PathPointBefore(moves, n);
-        MainSession.LastPathX = from.first;
-        MainSession.LastPathY = from.second;
+  // the region's pixels copied over (nothing, for a region off the canvas).
+  if (!region.empty()) {
+    // Cleared as Cls clears it where the region lies: no pixel elsewhere is
+    // copied, so none is cleared (a large picture's first region takes no
+    // more pages than it covers).
+    picture.SetBackColor(surface->BackColor());
+    for (const PixelBox& b : region) picture.ClearPixels(b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1);
+    picture.SetCurrentX(picture.ScaleLeft());
+    picture.SetCurrentY(picture.ScaleTop());
+    picture.SetScale(surface->ScaleLeft(), surface->ScaleTop(), surface->ScaleWidth(), surface->ScaleHeight());
+    SetThreadMainSurface(&picture);
+    DrawSheet(CanvasWindow::Main);
+    {
+      const KeptHitPass hits(CanvasWindow::Main);
+      for (const std::int32_t n : drawn) {
+        const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+        if (!IsToolBoxInView(box[0], box[1], box[2], box[3], map)) continue;
+        if (pic.PathShown) {
+          const std::pair<float, float> from = PathPointBefore(moves, n);
+          MainSession.LastPathX = from.first;
+          MainSession.LastPathY = from.second;
+        }
+        DrawEntityInView(CanvasWindow::Main, n, *scan.Records[static_cast<std::size_t>(n - 1)], kDrawNormal);
       }
-      DrawEntityInView(CanvasWindow::Main, n, *scan.Records[static_cast<std::size_t>(n - 1)], kDrawNormal);
     }
+    SetThreadMainSurface(nullptr);
+    for (const PixelBox& b : region) surface->CopyPixels(picture, b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1);
   }
-  SetThreadMainSurface(nullptr);
-  for (const PixelBox& b : region) surface->CopyPixels(picture, b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1);
   if (pic.PathShown) {
     const std::pair<float, float> last = PathPointBefore(moves, count + 1);
     MainSession.LastPathX = last.first;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/CanvasSurface.h"
@@ -121,6 +123,43 @@ TEST(CanvasSurface, ClsFillsWithBackColourAndHomesTheCurrentPoint) {
   EXPECT_EQ(s.PixelColour(19, 9), kBlue);
   EXPECT_DOUBLE_EQ(s.CurrentX(), -5);
   EXPECT_DOUBLE_EQ(s.CurrentY(), 7);
+}
+
+// ClearPixels sets the pixels of its rectangle (the part within the
+// picture) as Cls sets every pixel, and nothing else: a picture made anew
+// by ResizeUncleared, cleared there, holds those pixels of a picture
+// cleared whole, and a rectangle over the edge clears only what lies
+// inside.
+TEST(CanvasSurface, ClearPixelsSetsItsRectangleAsClsDoesAndNothingElse) {
+  for (const long back : {kBlue, kWhite, RgbColour(12, 200, 37)}) {
+    SCOPED_TRACE(back);
+    CanvasSurface whole(30, 20);
+    whole.SetBackColor(back);
+    whole.Cls();
+    CanvasSurface s(5, 5);
+    s.ResizeUncleared(30, 20);
+    ASSERT_EQ(s.PixelWidth(), 30);
+    ASSERT_EQ(s.PixelHeight(), 20);
+    s.SetBackColor(kRed);
+    s.Cls();
+    s.SetScale(-5, 7, 20, -10);
+    s.SetCurrentX(3);
+    s.SetBackColor(back);
+    s.ClearPixels(4, 3, 6, 5);     // (4, 3) to (9, 7)
+    s.ClearPixels(25, -4, 10, 6);  // over the top and right edges: (25, 0) to (29, 1)
+    const std::vector<std::uint32_t> cleared = whole.Pixels(), pixels = s.Pixels();
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const bool in = (x >= 4 && x <= 9 && y >= 3 && y <= 7) || (x >= 25 && y <= 1);
+        const std::size_t i = static_cast<std::size_t>(y) * 30 + x;
+        if (in) {
+          ASSERT_EQ(pixels[i], cleared[i]) << x << ", " << y;
+        } else {
+          ASSERT_EQ(s.PixelColour(x, y), kRed) << x << ", " << y;
+        }
+      }
+    EXPECT_DOUBLE_EQ(s.CurrentX(), 3);  // the current point stays
+  }
 }
 
 TEST(CanvasSurface, ColoursAreRedPlus256GreenPlus65536Blue) {
