@@ -8,11 +8,14 @@
 // reads the records lets the canvas be drawn meanwhile). Each undo follows
 // an Ok's worth of bookkeeping (checkpoint, one record written, the end of
 // the change, redraw), not timed; a plain copy of the work file is timed in
-// the same run.
+// the same run. BM_UndoOfLongLineTooled and BM_UndoOfShortLineTooled time
+// the undo of a line across the tooled drawing, whose region redraw draws
+// a band along it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +29,7 @@
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "canvas_core/Primitives.h"
+#include "canvas_core/RecordHelpers.h"
 #include "platform/CanvasSurface.h"
 #include "render/DrawEntity.h"
 #include "ui/main/HostAdapters.h"
@@ -178,6 +182,47 @@ BENCHMARK(BM_UndoWithRedraw)->Arg(10000)->Arg(20000)->Arg(100000)->Arg(300000)->
 // InstallSubsystemLinks).
 void BM_UndoWithRedrawTooled(benchmark::State& state) { UndoWithRedraw(state, true); }
 BENCHMARK(BM_UndoWithRedrawTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The undo of a long line across the tooled drawing (from near its lower
+// left corner to near its upper right one, or its first quarter of that,
+// "short"), on a canvas of the main window's size on a 1920 x 1080 screen:
+// each undo follows the line's Ok (checkpoint, the line appended, the end
+// of the change, its region redraw), not timed. "drawn" is the count of
+// records the undo's region redraw drew again (-1: the whole drawing).
+void UndoOfLine(benchmark::State& state, float part) {
+  App();
+  const long records = state.range(0);
+  const fs::path dir = SetUpDrawing(records, true);
+  platform::CanvasSurface canvas(1890, 1036);
+  DrawSurfaces.Main = &canvas;
+  RedrawDrawing(0);
+  const double scale = std::sqrt(static_cast<double>(records - 1) / 20000.0);
+  const float x2 = static_cast<float>(2400 * scale), y2 = static_cast<float>(1200 * scale);
+  const core::EntityRecord line = bench::LineProfile(30, 30, 30 + part * (x2 - 30), 30 + part * (y2 - 30));
+  double undoMs = 0, drawn = 0;
+  for (auto _ : state) {
+    SaveUndoState(-1);
+    AppendSessionRecord(MainSession, line);
+    SaveRestoreCopy();
+    RedrawChanges(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    UndoChange();
+    const auto t1 = std::chrono::steady_clock::now();
+    undoMs += Ms(t1 - t0);
+    drawn += RegionRecordsDrawn;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["undo_ms"] = undoMs / k;
+  state.counters["drawn"] = drawn / k;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  bench::RemoveWorkFolder(dir);
+}
+void BM_UndoOfLongLineTooled(benchmark::State& state) { UndoOfLine(state, 1.0f); }
+BENCHMARK(BM_UndoOfLongLineTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_UndoOfShortLineTooled(benchmark::State& state) { UndoOfLine(state, 0.25f); }
+BENCHMARK(BM_UndoOfShortLineTooled)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 // what the output is (the window's canvas, the printer, DXF) is chosen by the
 // output flags of the pass, not here.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/CanvasDrawing.h"
 #include "workfiles/CanvasRecords.h"
@@ -200,6 +202,9 @@ void RedrawChanges(std::int16_t reconnectMoves);
 // The records the last RedrawChanges drew over its region, -1 when it
 // drew the whole drawing.
 extern std::int32_t RegionRecordsDrawn;
+// The rectangles of pixels the last RedrawChanges copied over the canvas,
+// each its corners (x1, y1, x2, y2), none when it drew the whole drawing.
+extern std::vector<std::array<int, 4>> RegionRectanglesCopied;
 // The change count of the main canvas's picture while RedrawChanges may
 // draw a region over it and drawing on the window goes to it, else 0.
 unsigned long KeptPicturePaints(CanvasWindow window);

@@ -1305,6 +1305,61 @@ bool RecordPixels(const platform::CanvasDrawing& surface, const SheetMap& map, c
   return UserPixels(surface, ax, ay, bx, by, kRecordMargin, out);
 }
 
+// RecordPixels for the many boxes a region redraw sets against its
+// region, under one sheet map and scale: Of takes the same steps in the
+// same order (so gives the same pixels), worked out here rather than
+// through the picture's calls for each box; Near, a quicker first look
+// with no division, pixels around them a few more each way (the two
+// ways of working them out may round apart).
+class BoxPixelsOf {
+ public:
+  BoxPixelsOf(const platform::CanvasDrawing& surface, const SheetMap& map)
+      : map_(map), left_(surface.ScaleLeft()), top_(surface.ScaleTop()), width_(surface.ScaleWidth()),
+        height_(surface.ScaleHeight()), pixelWidth_(surface.PixelWidth()), pixelHeight_(surface.PixelHeight()) {
+    // The pixel of a part point (x, y): kx x + cx across, ky y + cy down,
+    // or with x and y exchanged.
+    const double w = pixelWidth_ / width_, h = pixelHeight_ / height_;
+    kx_ = (map.Exchange ? map.SignY : map.SignX) * w;
+    cx_ = ((map.Exchange ? map.OffY : map.OffX) - left_) * w;
+    ky_ = (map.Exchange ? map.SignX : map.SignY) * h;
+    cy_ = ((map.Exchange ? map.OffX : map.OffY) - top_) * h;
+  }
+  bool Near(const std::array<float, 4>& box, PixelBox& out) const {
+    const double u1 = map_.Exchange ? box[1] : box[0], u2 = map_.Exchange ? box[3] : box[2];
+    const double v1 = map_.Exchange ? box[0] : box[1], v2 = map_.Exchange ? box[2] : box[3];
+    const double a = kx_ * u1 + cx_, b = kx_ * u2 + cx_, c = ky_ * v1 + cy_, d = ky_ * v2 + cy_;
+    if (!std::isfinite(a + b + c + d)) return false;
+    constexpr int m = kRecordMargin + 2;
+    out = {Floor(std::min(a, b)) - m, Floor(std::min(c, d)) - m, Floor(std::max(a, b)) + m,
+           Floor(std::max(c, d)) + m};
+    return true;
+  }
+  bool Of(const std::array<float, 4>& box, PixelBox& out) const {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    map_.PartToCanvas(box[0], box[1], ax, ay);
+    map_.PartToCanvas(box[2], box[3], bx, by);
+    // As CanvasDrawing::ToPixelX and ToPixelY.
+    const double a = (ax - left_) * pixelWidth_ / width_, b = (bx - left_) * pixelWidth_ / width_;
+    const double c = (ay - top_) * pixelHeight_ / height_, d = (by - top_) * pixelHeight_ / height_;
+    if (!std::isfinite(a + b + c + d)) return false;
+    out = {Floor(std::min(a, b)) - kRecordMargin, Floor(std::min(c, d)) - kRecordMargin,
+           Floor(std::max(a, b)) + kRecordMargin, Floor(std::max(c, d)) + kRecordMargin};
+    return true;
+  }
+
+ private:
+  // ToPixel of a finite number, without a call.
+  static int Floor(double p) {
+    p = std::clamp(p, -1e6, 1e6);
+    const int t = static_cast<int>(p);
+    return t > p ? t - 1 : t;
+  }
+  SheetMap map_;
+  double left_, top_, width_, height_;
+  double pixelWidth_, pixelHeight_;
+  double kx_ = 0, cx_ = 0, ky_ = 0, cy_ = 0;
+};
+
 // Rectangles along every line from the canvas point `from` to a point of
 // `to` (the record's pixels the line ends in), each a stretch of the
 // shape they sweep.
@@ -1346,10 +1401,15 @@ bool LineBandOf(std::int32_t n, const EntityRecord& r, const std::array<float, 4
 }
 
 // The pixels of a line profile's band on the canvas (within the pixels of
-// its box), widened by the record margin, as rectangles along its
-// diagonal; false when they cannot be told.
+// its box and of the canvas `canvas`), widened by the record margin, as
+// strips across its diagonal: each strip the rows (or the columns, for a
+// line nearer the horizontal) of a few pixels, and in them the pixels
+// within the reach, either way, of the diagonal's points within the reach
+// of the strip; false when they cannot be told. Along a diagonal line the
+// strips keep close to the band, where rectangles along it would each hold
+// the corners of their own box.
 bool BandPixels(const platform::CanvasDrawing& surface, const SheetMap& map, const LineBand& band,
-                std::vector<PixelBox>& out) {
+                const PixelBox& canvas, std::vector<PixelBox>& out) {
   PixelBox whole;
   if (!RecordPixels(surface, map, band.Box, whole)) return false;
   const float lowY = band.Rising ? band.Box[1] : band.Box[3], highY = band.Rising ? band.Box[3] : band.Box[1];
@@ -1362,22 +1422,34 @@ bool BandPixels(const platform::CanvasDrawing& surface, const SheetMap& map, con
                                   std::fabs(surface.PixelHeight() / surface.ScaleHeight()));
   const double reach = band.Reach * perUnit + kRecordMargin + 1;
   if (!std::isfinite(px + py + qx + qy + reach)) return false;
-  const double length = std::hypot(qx - px, qy - py);
-  const int pieces = static_cast<int>(std::clamp(length / std::max(2 * reach, 24.0), 1.0, 256.0));
   const int r = static_cast<int>(std::ceil(std::min(reach, 1e6)));
+  // The strips go across the axis the diagonal runs along the most (a),
+  // the other axis (b) across them.
+  const bool steep = std::fabs(qy - py) > std::fabs(qx - px);
+  const double pa = steep ? py : px, pb = steep ? px : py, qa = steep ? qy : qx, qb = steep ? qx : qy;
+  const double lowA = std::min(pa, qa), highA = std::max(pa, qa);
+  const auto bAt = [&](double a) { return highA > lowA ? pb + (a - pa) * (qb - pb) / (qa - pa) : pb; };
+  const PixelBox in{std::max(whole.X1, canvas.X1), std::max(whole.Y1, canvas.Y1), std::min(whole.X2, canvas.X2),
+                    std::min(whole.Y2, canvas.Y2)};
+  const int a1 = std::max(ToPixel(lowA) - r, steep ? in.Y1 : in.X1);
+  const int a2 = std::min(ToPixel(highA) + r, steep ? in.Y2 : in.X2);
+  constexpr int kStrip = 4, kMostStrips = 512;
+  const int thick = std::max(kStrip, (a2 - a1) / kMostStrips + 1);
   const std::size_t first = out.size();
   double area = 0;
-  for (int k = 0; k < pieces; ++k) {
-    const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
-    const double x0 = px + t0 * (qx - px), y0 = py + t0 * (qy - py);
-    const double xe = px + t1 * (qx - px), ye = py + t1 * (qy - py);
-    PixelBox piece{ToPixel(std::min(x0, xe)) - r, ToPixel(std::min(y0, ye)) - r, ToPixel(std::max(x0, xe)) + r,
-                   ToPixel(std::max(y0, ye)) + r};
-    piece = {std::max(piece.X1, whole.X1), std::max(piece.Y1, whole.Y1), std::min(piece.X2, whole.X2),
-             std::min(piece.Y2, whole.Y2)};
-    if (piece.Empty()) continue;
-    area += (piece.X2 - piece.X1 + 1.0) * (piece.Y2 - piece.Y1 + 1.0);
-    out.push_back(piece);
+  for (int s = a1; s <= a2; s += thick) {
+    const int e = std::min(s + thick - 1, a2);
+    // The diagonal's points whose pixels lie within r of the strip's.
+    const double from = std::max<double>(s - r, lowA), to = std::min<double>(e + 1 + r, highA);
+    if (from > to) continue;
+    const double b1 = bAt(from), b2 = bAt(to);
+    const int low = ToPixel(std::min(b1, b2)) - r, high = ToPixel(std::max(b1, b2)) + r;
+    PixelBox strip = steep ? PixelBox{low, s, high, e} : PixelBox{s, low, e, high};
+    strip = {std::max(strip.X1, in.X1), std::max(strip.Y1, in.Y1), std::min(strip.X2, in.X2),
+             std::min(strip.Y2, in.Y2)};
+    if (strip.Empty()) continue;
+    area += (strip.X2 - strip.X1 + 1.0) * (strip.Y2 - strip.Y1 + 1.0);
+    out.push_back(strip);
   }
   // The arrow about the middle.
   double mx = 0, my = 0;
@@ -1414,22 +1486,36 @@ bool PartFrameOfPixels(const platform::CanvasDrawing& surface, const SheetMap& m
   return true;
 }
 
-// The cells of a coarse grid over the canvas that the rectangles of a
-// region reach: a box of pixels that reaches none of them meets none of
-// the rectangles.
+// The rectangles of a region by the cells of a coarse grid over the canvas
+// they reach: a box of pixels meets the region when it meets one of the
+// rectangles listed in a cell it reaches, so that a box is set against the
+// few rectangles about it, not against every one (a band along a long
+// diagonal line is some hundreds).
 class RegionCells {
  public:
   RegionCells(const std::vector<PixelBox>& region, const PixelBox& canvas)
-      : canvas_(canvas), columns_((canvas.X2 - canvas.X1) / kCell + 1), rows_((canvas.Y2 - canvas.Y1) / kCell + 1),
-        reached_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {
-    for (const PixelBox& r : region) {
-      PixelBox c;
-      if (!Cells(r, c)) continue;
-      for (int y = c.Y1; y <= c.Y2; ++y)
-        for (int x = c.X1; x <= c.X2; ++x) reached_[static_cast<std::size_t>(y) * columns_ + x] = 1;
-    }
+      : region_(region), canvas_(canvas), columns_(((canvas.X2 - canvas.X1) >> kCellShift) + 1),
+        rows_(((canvas.Y2 - canvas.Y1) >> kCellShift) + 1),
+        starts_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 1, 0) {
+    // Each cell's rectangles counted, then listed side by side.
+    const auto eachCell = [&](auto visit) {
+      for (std::size_t i = 0; i < region_.size(); ++i) {
+        PixelBox c;
+        if (!Cells(region_[i], c)) continue;
+        for (int y = c.Y1; y <= c.Y2; ++y)
+          for (int x = c.X1; x <= c.X2; ++x) visit(static_cast<std::size_t>(y) * columns_ + x, i);
+      }
+    };
+    eachCell([&](std::size_t cell, std::size_t) { starts_[cell + 1]++; });
+    for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+    listed_.resize(starts_.back());
+    std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+    eachCell([&](std::size_t cell, std::size_t i) { listed_[next[cell]++] = static_cast<std::uint32_t>(i); });
+    reached_.resize(starts_.size() - 1);
+    for (std::size_t k = 0; k < reached_.size(); ++k) reached_[k] = starts_[k + 1] > starts_[k] ? 1 : 0;
   }
-  bool Meets(const PixelBox& b) const {
+  // False when `b` reaches no cell a rectangle reaches (it meets none).
+  bool Reaches(const PixelBox& b) const {
     PixelBox c;
     if (!Cells(b, c)) return false;
     for (int y = c.Y1; y <= c.Y2; ++y)
@@ -1437,21 +1523,36 @@ class RegionCells {
         if (reached_[static_cast<std::size_t>(y) * columns_ + x] != 0) return true;
     return false;
   }
+  bool Meets(const PixelBox& b) const {
+    PixelBox c;
+    if (!Cells(b, c)) return false;
+    for (int y = c.Y1; y <= c.Y2; ++y)
+      for (int x = c.X1; x <= c.X2; ++x) {
+        const std::size_t cell = static_cast<std::size_t>(y) * columns_ + x;
+        for (std::uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k)
+          if (region_[listed_[k]].Meets(b)) return true;
+      }
+    return false;
+  }
 
  private:
-  static constexpr int kCell = 16;
+  static constexpr int kCellShift = 4;  // cells of 16 x 16 pixels
   // The cells the part of `b` within the canvas lies in; false for none.
   bool Cells(const PixelBox& b, PixelBox& c) const {
     const PixelBox in{std::max(b.X1, canvas_.X1), std::max(b.Y1, canvas_.Y1), std::min(b.X2, canvas_.X2),
                       std::min(b.Y2, canvas_.Y2)};
     if (in.Empty()) return false;
-    c = {(in.X1 - canvas_.X1) / kCell, (in.Y1 - canvas_.Y1) / kCell, (in.X2 - canvas_.X1) / kCell,
-         (in.Y2 - canvas_.Y1) / kCell};
+    // Never below 0 within the canvas: a shift is the division.
+    const auto cell = [](int p) { return static_cast<int>(static_cast<unsigned>(p) >> kCellShift); };
+    c = {cell(in.X1 - canvas_.X1), cell(in.Y1 - canvas_.Y1), cell(in.X2 - canvas_.X1), cell(in.Y2 - canvas_.Y1)};
     return true;
   }
+  const std::vector<PixelBox>& region_;
   PixelBox canvas_;
   int columns_, rows_;
-  std::vector<std::uint8_t> reached_;
+  std::vector<std::uint32_t> starts_;  // cell k's rectangles: listed_[starts_[k]] .. listed_[starts_[k + 1] - 1]
+  std::vector<std::uint32_t> listed_;
+  std::vector<std::uint8_t> reached_;  // 1 for a cell with a rectangle
 };
 
 // The tool-path point a record starts from: where the last record before
@@ -1551,7 +1652,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     if (n <= before) {
       const LineBand* band = bandBefore(n, oldBoxes[k]);
       if (band != nullptr) {
-        if (!BandPixels(*surface, map, *band, region)) return false;
+        if (!BandPixels(*surface, map, *band, canvas, region)) return false;
       } else {
         if (!boxPixels(oldBoxes[k], b)) return false;
         region.push_back(b);
@@ -1561,7 +1662,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
       LineBand band;
       if (LineBandOf(n, *scan.Records[static_cast<std::size_t>(n - 1)], box, band)) {
-        if (!BandPixels(*surface, map, band, region)) return false;
+        if (!BandPixels(*surface, map, band, canvas, region)) return false;
         bands.push_back(band);
       } else {
         if (!boxPixels(box, b)) return false;
@@ -1635,29 +1736,27 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     around.Take(b);
   }
   region.resize(kept);
-  const auto inRegion = [&](const PixelBox& b) {
-    if (!b.Meets(around)) return false;
-    return std::any_of(region.begin(), region.end(), [&](const PixelBox& r) { return r.Meets(b); });
-  };
+  const RegionCells cells(region, canvas);
+  const auto inRegion = [&](const PixelBox& b) { return b.Meets(around) && cells.Meets(b); };
 
   // Every record drawn over the region, in order: those whose pixels meet
   // it, and with the path shown those whose line in meets it.
   std::vector<std::int32_t> drawn;
   if (!region.empty()) {
     // A record whose box lies wholly beyond the region's box in the part
-    // frame (widened by the margin and a pixel more), or whose pixels
-    // meet no cell the region reaches, meets none of its rectangles: most
-    // records are passed over on their boxes alone.
+    // frame (widened by the margin and a pixel more) meets none of its
+    // rectangles: most records are passed over on their boxes alone.
     std::array<double, 4> frame{};
     const bool framed = PartFrameOfPixels(*surface, map, around, kRecordMargin + 2, frame);
-    const RegionCells cells(region, canvas);
+    const BoxPixelsOf pixelsOf(*surface, map);
     for (std::int32_t n = 2; n <= count; ++n) {
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
       if (framed && (std::max(box[0], box[2]) < frame[0] || std::min(box[0], box[2]) > frame[2] ||
                      std::max(box[1], box[3]) < frame[1] || std::min(box[1], box[3]) > frame[3]))
         continue;
       PixelBox b;
-      if (boxPixels(box, b) && cells.Meets(b) && inRegion(b)) drawn.push_back(n);
+      if (!pixelsOf.Near(box, b) || !cells.Reaches(b)) continue;
+      if (pixelsOf.Of(box, b) && inRegion(b)) drawn.push_back(n);
     }
     if (pic.PathShown) {
       std::vector<PixelBox> line;
@@ -1717,6 +1816,8 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   }
   View.DrawingShapeOutline = 0;
   RegionRecordsDrawn = static_cast<std::int32_t>(drawn.size());
+  RegionRectanglesCopied.clear();
+  for (const PixelBox& b : region) RegionRectanglesCopied.push_back({b.X1, b.Y1, b.X2, b.Y2});
   pic.Bands.swap(bands);
   pic.Changes = store.Changes();
   pic.Count = count;
@@ -1729,6 +1830,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
 }  // namespace
 
 std::int32_t RegionRecordsDrawn = -1;
+std::vector<std::array<int, 4>> RegionRectanglesCopied;
 
 unsigned long KeptPicturePaints(CanvasWindow window) {
   const DrawnPicture& pic = drawnPicture;
@@ -1751,6 +1853,7 @@ void NoteDrawnOverKeptPicture(const EntityRecord& record, std::int16_t drawMode,
 
 void RedrawChanges(std::int16_t reconnectMoves) {
   RegionRecordsDrawn = -1;
+  RegionRectanglesCopied.clear();
   if (!RedrawChangedRegion(reconnectMoves)) RedrawDrawing(reconnectMoves);
 }
 

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderSession.h"
@@ -298,6 +303,77 @@ TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw
         EXPECT_EQ(DifferenceFromFullRedraw(s), "");
       }
     }
+}
+
+// The pixels the rectangles of the last region redraw cover, each counted
+// once, and their pixels summed over the rectangles, each counted as
+// often as it is copied.
+std::pair<long long, long long> PixelsCopied(int width, int height) {
+  std::vector<std::uint8_t> covered(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  long long once = 0, summed = 0;
+  for (const std::array<int, 4>& r : RegionRectanglesCopied)
+    for (int y = std::max(r[1], 0); y <= std::min(r[3], height - 1); ++y)
+      for (int x = std::max(r[0], 0); x <= std::min(r[2], width - 1); ++x) {
+        std::uint8_t& c = covered[static_cast<std::size_t>(y) * width + x];
+        once += c == 0 ? 1 : 0;
+        summed++;
+        c = 1;
+      }
+  return {once, summed};
+}
+
+// A line across the drawing at 45 degrees on the canvas, added and undone:
+// its region is strips across it, which keep to its band and meet only
+// about its arrow, not rectangles along it, each holding the corners of its
+// own box and overlapping the next: a pixel is copied about once (the
+// pixels copied, summed over the rectangles, are less than 1.1 times those
+// they cover), and the pixels are the full redraw's, the line rising or
+// falling.
+TEST(RegionRedraw, ALineAt45DegreesCopiesEachPixelOfItsBandAboutOnce) {
+  struct Line {
+    const char* name;
+    float x1, y1, x2, y2;
+  };
+  const Line lines[] = {{"a line rising at 45 degrees", 100, 50, 500, 450},
+                        {"a line falling at 45 degrees", 150, 480, 550, 80}};
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.name);
+    RenderSession s{1000, 550};
+    s.canvas.Resize(1920, 1080);
+    s.canvas.SetRecording(false);
+    View.ShowOptions[1] = -1;  // direction arrows
+    View.ShowOptions[2] = -1;
+    View.ShowOptions[3] = -1;
+    View.ShowOptions[5] = -1;
+    for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
+    RedrawDrawing(0);
+    // The canvas keeps the part's proportions: 45 degrees there is 45 on it.
+    ASSERT_NEAR(std::fabs(s.canvas.ScaleWidth()) / s.canvas.PixelWidth(),
+                std::fabs(s.canvas.ScaleHeight()) / s.canvas.PixelHeight(), 1e-6);
+    const char* stepNames[] = {"the line added", "its undo"};
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(stepNames[k]);
+      if (k == 0) {
+        s.Add(LineProfile(l.x1, l.y1, l.x2, l.y2));
+      } else {
+        RemoveLast(s);
+      }
+      RedrawChanges(0);
+      ASSERT_GE(RegionRecordsDrawn, 0) << "drawn whole";
+      const auto [once, summed] = PixelsCopied(1920, 1080);
+      EXPECT_GT(once, 0);
+      EXPECT_LT(static_cast<double>(summed), 1.1 * static_cast<double>(once));
+      EXPECT_EQ(DifferenceFromFullRedraw(s), "");
+      // For the undo, the line drawn by a region redraw, its band kept:
+      // the comparison's full redraw keeps none.
+      if (k == 0) {
+        RemoveLast(s);
+        RedrawChanges(0);
+        s.Add(LineProfile(l.x1, l.y1, l.x2, l.y2));
+        RedrawChanges(0);
+      }
+    }
+  }
 }
 
 // Where the region cannot be told it is not drawn: the whole drawing is,
