@@ -14,7 +14,7 @@
 // - CircleDialogOk: Ok-to-close of the circle dialog on untooled punches
 //   (1,000 to 100,000 records), on tooled punches with three punch tools
 //   ("Tooled"), and on the redraw benchmark's tooled drawing of 10,000 to
-//   300,000 entities ("TooledDrawing").
+//   1,000,000 entities ("TooledDrawing").
 // - CheckpointStep, RestoreCopyStep: the Ok's two file steps alone.
 
 #include <benchmark/benchmark.h>
@@ -193,6 +193,7 @@ BENCHMARK(BM_CircleDialogOkTooledDrawing)
     ->Arg(30001)
     ->Arg(100001)
     ->Arg(300001)
+    ->Arg(1000001)
     ->Unit(benchmark::kMillisecond);
 
 // The undo checkpoint alone (the header refreshed, the capture begun).
