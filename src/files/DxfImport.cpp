@@ -183,14 +183,16 @@ constexpr std::size_t kPieceRecords = 1024;
 // to encode, in the piece's room, so the records are gone over once for
 // the placing and both files; otherwise it is a pass of its own over them
 // all, spread over the import's threads, before the work file's. No copy
-// of the whole drawing is held at any time. The restore copy's records are
-// written with the work file's, from the same bytes. True when every write
-// reached its file; the drawing's own files are not touched.
+// of the whole drawing is held at any time. With `restoreCopy` the restore
+// copy's records are written with the work file's, from the same bytes
+// (a mirrored import's undo step names that copy); without, the new
+// session copies the work file after, as a load's does. True when every
+// write reached its file; the drawing's own files are not touched.
 // With `room`, the records are those it holds from index 1 on: once the
 // store holds the import's work file it takes the room as that of its
 // decoded records (the room it had comes back in `room`), and each record
 // is written from the place where it is then held decoded.
-bool WriteImportAside(std::span<EntityRecord> records, const EntityRecord& header, bool mirror,
+bool WriteImportAside(std::span<EntityRecord> records, const EntityRecord& header, bool mirror, bool restoreCopy,
                       unsigned threads, const ImportFit* fit = nullptr, workfiles::RecordRoom* room = nullptr) {
   DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
@@ -201,7 +203,7 @@ bool WriteImportAside(std::span<EntityRecord> records, const EntityRecord& heade
   core::WriteEntity(header, headerBytes);
   // The restore copy gets the work file's records as they are written,
   // from the same bytes (its header follows when it is made).
-  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
+  const std::string copyStem = restoreCopy ? workfiles::PreparedRestoreCopyStem() : std::string();
   std::optional<workfiles::DrawingPieceWriter> copy;
   if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
   std::optional<workfiles::DrawingPieceWriter> generation;
@@ -263,8 +265,9 @@ namespace {
 // drawing's state is set and `header` is its final header: the header goes
 // over the provisional one in both files, the drawing's work file is moved
 // aside, the import's work file is renamed over the work file, and a new
-// session begins from it (its base written, the unmirrored drawing the
-// before side of its one undo step). Only then do the drawing's files and
+// session begins from it (mirrored, its base written, the unmirrored
+// drawing the before side of its one undo step; else its base copied from
+// the work file after, as a load's is). Only then do the drawing's files and
 // its session go. False when any of that failed ("Disk Error !" said by the
 // session, else here): the drawing and its undo and redo are then as they
 // were.
@@ -283,7 +286,9 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
     return false;
   }
   // A session killed from here on offers back the drawing imported.
-  if (!workfiles::StartDrawingSession(mirror ? ImportUndoStem() : "", draw)) {
+  const bool started = mirror ? workfiles::StartDrawingSession(ImportUndoStem(), draw)
+                               : workfiles::StartLoadedSession(draw, "Disk Error !");
+  if (!started) {
     TakeBackDrawing(kept);
     DeleteImportFiles();
     return false;
@@ -517,7 +522,7 @@ bool ReplaceWithNewDrawing(const std::string& materialName) {
   // write that fails leaves the drawing, its undo and its restore copy.
   KeptDrawing kept = KeepDrawing();
   std::vector<EntityRecord> none;
-  if (!WriteImportAside(none, NewHeaderRecord(), false, 1)) {
+  if (!WriteImportAside(none, NewHeaderRecord(), false, true, 1)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
     workfiles::OpenMainWorkFile();
@@ -569,7 +574,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   const EntityRecord* lent = room.data();
   // The import's writes follow the journal's.
   WaitForDrawingAside(kept);
-  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads, &fit,
+  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, mirror, threads, &fit,
                         &room)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
@@ -596,7 +601,8 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   header = workfiles::CheckpointHeader(MainSession, header);
   ImportForm().Hide();
   // Where the redraw writes no record and reads no other file, the canvas
-  // is drawn while the restore copy is written.
+  // is drawn while the restore copy is written (mirrored), or before its
+  // copy begins.
   const auto draw = [] { SessionRedraw(MainSession, -1); };
   const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
   const bool ok = TakeOverImport(header, mirror, kept, drawnMeanwhile ? std::function<void()>(draw) : nullptr);

@@ -724,6 +724,66 @@ TEST_F(DxfImport, TheTakeOverJournalStandsBeforeTheImportWritesAndItsTakeOverMak
   }
 }
 
+// An import that is not mirrored writes no restore copy while the user
+// waits: the new session copies the work file after, as a load's does,
+// and the copy ends equal to the work file. A mirrored one writes it with
+// the work file, its undo step naming it.
+TEST_F(DxfImport, AnImportNotMirroredLeavesItsRestoreCopyToTheSessionAfter) {
+  Write("part.dxf", Part());
+  for (const std::int16_t quadrant : {1, 0}) {
+    SCOPED_TRACE(quadrant);
+    Machine.Quadrant = quadrant;
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    platform::WaitForFilesReplacedLater();
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      Import("part.dxf");
+      steps = platform::WritesMade();
+    }
+    ASSERT_EQ(MainSession.RecordCount, 8);
+    const std::string stem = filestest::RestoreCopyStem();
+    ASSERT_FALSE(stem.empty());
+    const std::string copy = "write " + platform::ResolvePath(stem + ".drw");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), copy) > 0, quadrant == 0);
+    EXPECT_EQ(filestest::RestoreCopy(), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
+  }
+}
+
+// After an import that is not mirrored, whose base is copied after it, a
+// change ends, is undone and redone, and a start after a kill gives back
+// the drawing as it stands, the import before the change and with it.
+TEST_F(DxfImport, AnImportNotMirroredTakesChangesUndoAndRecoveryOnTheBaseCopiedAfter) {
+  Machine.Quadrant = 1;
+  Write("part.dxf", Part());
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    Import("part.dxf");
+    ASSERT_EQ(MainSession.RecordCount, 8);
+    const std::vector<EntityRecord> imported = Entities();
+    EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
+    if (changed) {
+      SaveUndoState(-1);
+      session.Add(canvastest::Line(0, 0, 5, 5));
+      SaveRestoreCopy();
+      ASSERT_EQ(MainSession.RecordCount, 9);
+      UndoChange();
+      EXPECT_EQ(MainSession.RecordCount, 8);
+      RedoChange();
+      ASSERT_EQ(MainSession.RecordCount, 9);
+    }
+    std::vector<EntityRecord> recovered;
+    ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
+    ASSERT_EQ(recovered.size(), imported.size() + (changed ? 1 : 0));
+    for (std::size_t k = 0; k < imported.size(); ++k) {
+      EXPECT_EQ(recovered[k].Type, imported[k].Type) << k;
+      EXPECT_EQ(recovered[k].Points[4].X, imported[k].Points[4].X) << k;
+      EXPECT_EQ(recovered[k].Points[1].Y, imported[k].Points[1].Y) << k;
+    }
+  }
+}
+
 // The import draws the new drawing on the canvas while its restore copy is
 // written: the copy ends equal to the work file, mirrored or not, and the
 // canvas shows what a redraw of the drawing shows; the mirrored import
