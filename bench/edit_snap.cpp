@@ -401,4 +401,11 @@ BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(bench
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The drawing the last benchmark wrote goes with its folder.
+  fs::remove_all(bench::OwnFolder("strovane_bench_snap"));
+  return 0;
+}
