@@ -301,6 +301,8 @@ bool SavedAfterWarning(SaveFiles outcome, const std::string& jobPath) {
 }
 
 SaveFiles WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
+  // The settler's copy of a load's base waits meanwhile.
+  const platform::KeptFilesWrite keeping;
   // The job's other drawings' saves a kill left half-way are finished
   // first, each under its own lock.
   const std::size_t cut = jobPath.find_last_of("\\/") + 1;
@@ -436,6 +438,7 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
   }
   const std::size_t cut = stem.find_last_of("\\/") + 1;
   FinishJobFolderJournals(stem.substr(0, cut), stem.substr(cut));
+  const platform::KeptFilesWrite keeping;
   FileReplacement files(DrawingSaveJournal(stem));
   // The drawing is always renamed in, as every save's journal has it.
   bool ok = EarlierSaveFinished(files, stem) && platform::CopyFileTo(Work.DrawPartStem + ".drw", files.Stage(stem + ".drw"));

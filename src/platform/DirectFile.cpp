@@ -372,10 +372,26 @@ bool StandingCopy::Before(long long offset, long long end) {
   return true;
 }
 
-bool StandingCopy::Finish() {
+bool StandingCopy::Finish(bool givingWay) {
   std::unique_lock<std::mutex> lock(lock_);
-  for (std::size_t k = 0; k < pieces_.size() && left_ > 0; ++k)
+  for (std::size_t k = 0; k < pieces_.size() && left_ > 0; ++k) {
+    if (!givingWay || pieces_[k] != Piece::Left) {
+      if (!TakePiece(lock, k)) return false;
+      continue;
+    }
+    // With the lock let go: a write meanwhile copies the pieces it reaches.
+    lock.unlock();
+    WaitForKeptFilesWrites();
+    lock.lock();
     if (!TakePiece(lock, k)) return false;
+    // The piece on its way to the disk and waited for, so that the copy's
+    // sync has little left to write and none of it lands in a save.
+    lock.unlock();
+    const long long at = static_cast<long long>(k) * kStandingPiece;
+    ::sync_file_range(to_, at, std::min(kStandingPiece, size_ - at),
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    lock.lock();
+  }
   return left_ == 0 && !abandoned_;
 }
 

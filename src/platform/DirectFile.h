@@ -94,8 +94,12 @@ class StandingCopy {
   ~StandingCopy();
   // Copies every piece not copied yet; true when the copy is whole, false
   // when a piece cannot be copied now (it is tried again by the next write
-  // there or the next Finish) or the copy was given up.
-  bool Finish();
+  // there or the next Finish) or the copy was given up. `givingWay` (for
+  // work nothing waits for): before each piece it waits while a save
+  // writes (WaitForKeptFilesWrites), and each piece it copies is written
+  // out to the disk before the next, so that no large flush is left for
+  // the copy's sync.
+  bool Finish(bool givingWay = false);
   bool Whole();
   // The copy given up: no piece is copied any more, and it is never whole.
   void Abandon();

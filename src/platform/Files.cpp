@@ -1419,6 +1419,47 @@ bool ReplaceHost(const std::string& target, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+
+struct KeptWrites {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  int Running = 0, Waiting = 0;
+};
+
+KeptWrites& TheKeptWrites() {
+  static KeptWrites* writes = new KeptWrites;  // never destroyed: the settler may outlive statics
+  return *writes;
+}
+
+}  // namespace
+
+KeptFilesWrite::KeptFilesWrite() {
+  KeptWrites& w = TheKeptWrites();
+  const std::lock_guard<std::mutex> lock(w.Lock);
+  ++w.Running;
+}
+
+KeptFilesWrite::~KeptFilesWrite() {
+  KeptWrites& w = TheKeptWrites();
+  const std::lock_guard<std::mutex> lock(w.Lock);
+  if (--w.Running == 0) w.Ended.notify_all();
+}
+
+void WaitForKeptFilesWrites() {
+  KeptWrites& w = TheKeptWrites();
+  std::unique_lock<std::mutex> lock(w.Lock);
+  ++w.Waiting;
+  w.Ended.wait(lock, [&w] { return w.Running == 0; });
+  --w.Waiting;
+}
+
+int WaitingForKeptFilesWrites() {
+  KeptWrites& w = TheKeptWrites();
+  const std::lock_guard<std::mutex> lock(w.Lock);
+  return w.Waiting;
+}
+
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   // A replacement of the file asked for earlier goes first.
   WaitForFilesReplacedLater();

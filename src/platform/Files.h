@@ -375,6 +375,25 @@ bool PutOwnFileInPlace(const std::string& written, const std::string& path);
 // file with no sync.
 bool WriteOwnLines(const std::string& path, const std::vector<std::string>& lines);
 
+// ---- The user's save first ----
+// While a save writes the files a user keeps (a KeptFilesWrite lives, from
+// its first staged file to its last folder synced), the program's own work
+// on the disk that nothing waits for (a load's restore copy and its sync,
+// on the settler) waits for it (WaitForKeptFilesWrites), between its
+// pieces: the two would share the disk, and the save the user waits for
+// would wait for both.
+class KeptFilesWrite {
+ public:
+  KeptFilesWrite();
+  ~KeptFilesWrite();
+  KeptFilesWrite(const KeptFilesWrite&) = delete;
+  KeptFilesWrite& operator=(const KeptFilesWrite&) = delete;
+};
+// Returns once no KeptFilesWrite lives (at once when none does).
+void WaitForKeptFilesWrites();
+// The threads waiting in WaitForKeptFilesWrites now: for tests.
+int WaitingForKeptFilesWrites();
+
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);

@@ -34,8 +34,9 @@ Owed& TheOwed() {
 std::string PartOf(const std::string& path) { return path + ".part"; }
 std::string PiecesOf(const std::string& path) { return path + ".pieces"; }
 
-// The base owed at `path` made whole under its name (FinishBaseCopy).
-bool FinishCopyOf(const std::string& path) {
+// The base owed at `path` made whole under its name (FinishBaseCopy),
+// `givingWay` to a save between its pieces (StandingCopy::Finish).
+bool FinishCopyOf(const std::string& path, bool givingWay) {
   Owed owed;
   {
     const std::lock_guard<std::mutex> lock(OwedLock());
@@ -44,7 +45,7 @@ bool FinishCopyOf(const std::string& path) {
   }
   // The pieces are copied with the lock let go: the writes of the work file
   // copy those they reach meanwhile.
-  const bool whole = owed.Copy->Finish();
+  const bool whole = owed.Copy->Finish(givingWay);
   const std::lock_guard<std::mutex> lock(OwedLock());
   if (TheOwed().Path != path) return true;  // made meanwhile
   if (!whole || !platform::RenameFile(PartOf(path), path)) return false;
@@ -61,7 +62,7 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
     const std::lock_guard<std::mutex> lock(OwedLock());
     earlier = TheOwed().Path;
   }
-  if (!earlier.empty()) FinishCopyOf(earlier);
+  if (!earlier.empty()) FinishCopyOf(earlier, false);
   DeleteDrawingFiles(stem);
   const std::string path = platform::ResolvePath(stem + ".drw");
   platform::DirectFile target, record;
@@ -83,7 +84,7 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
 }
 
 bool FinishBaseCopy(const std::string& stem) {
-  return stem.empty() || FinishCopyOf(platform::ResolvePath(stem + ".drw"));
+  return stem.empty() || FinishCopyOf(platform::ResolvePath(stem + ".drw"), true);
 }
 
 void DropBaseCopy(const std::string& stem) {

@@ -23,9 +23,11 @@ class RecordStore;
 // before and not yet finished is finished first. False, nothing of it
 // left, when it cannot be begun.
 bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::string& workStem);
-// The base begun for `stem` made whole under its name; true when none is
-// owed for `stem` or it stands. False, the base still owed, when it cannot
-// be made now (a full disk).
+// The base begun for `stem` made whole under its name, by the settler:
+// between its pieces it waits while a save writes
+// (platform::WaitForKeptFilesWrites). True when none is owed for `stem` or
+// it stands. False, the base still owed, when it cannot be made now (a full
+// disk).
 bool FinishBaseCopy(const std::string& stem);
 // The base owed for `stem` let go, its copy removed (a session that did not
 // begin).

@@ -268,8 +268,12 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
       State = ReadBaseState(BaseStatePath(prefix), onDisk) == BaseStateRead::Read ? onDisk : BaseState{};
     }
     // A load's base is copied here first, from the work file as the load
-    // left it (BaseCopy.h).
-    if (!FinishBaseCopy(BaseStem(prefix, index.Base)) || !SyncDrawingFiles(BaseStem(prefix, index.Base))) return false;
+    // left it (BaseCopy.h). The copy and its sync, the most this settler
+    // writes, wait while a save writes: the save the user waits for has
+    // the disk to itself.
+    if (!FinishBaseCopy(BaseStem(prefix, index.Base))) return false;
+    platform::WaitForKeptFilesWrites();
+    if (!SyncDrawingFiles(BaseStem(prefix, index.Base))) return false;
     BaseState fresh;
     fresh.Session = index.Session;
     fresh.Base = index.Base;

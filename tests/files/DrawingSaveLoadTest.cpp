@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "FailKthWrite.h"
 #include "KillChild.h"
@@ -436,6 +438,61 @@ TEST_F(DrawingSaveLoad, ALoadsWorkFileAndBaseAreFilesOfTheProgramsOwn) {
   EXPECT_FALSE(platform::FileExists(work + ".own"));
   EXPECT_EQ(Read(drawing), saved);
   EXPECT_TRUE(platform::IdentityOfPath(drawing) == savedAs);
+}
+
+// A save right after a load has the disk to itself: the load's restore
+// copy, which the settler makes after the load, is neither copied nor
+// synced while the save writes, and stands whole once the save has ended,
+// the drawing as loaded. The copy is held back from the load on as a save
+// holds it, and let go as the save begins to write; the save then waits
+// until the settler either waits for it or has made the copy.
+TEST_F(DrawingSaveLoad, ASaveRightAfterALoadWritesBeforeTheLoadsRestoreCopy) {
+  for (int i = 0; i < 5000; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  StartOther();
+  workfiles::SessionSettler& settler = workfiles::MainSessionSettler();
+  settler.ListWritesInArmedRuns(true);
+  std::vector<std::string> steps;
+  std::string loaded, base;
+  {
+    testsupport::FailKthWrite listed(0);
+    auto held = std::make_unique<platform::KeptFilesWrite>();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+    loaded = Read(Prog("DrawMain.drw"));
+    const unsigned long rounds = settler.Rounds();
+    WindowLinks& links = SessionOf(CanvasWindow::Main).Links;
+    const auto kept = links.SetPointers;
+    bool begun = false;
+    links.SetPointers = [&](CanvasWindow, Pointer window, Pointer) {
+      if (window != Pointer::Hourglass || begun) return;
+      begun = true;
+      held.reset();
+      for (int i = 0; i < 60000 && platform::WaitingForKeptFilesWrites() == 0 && settler.Rounds() == rounds; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    dialogs.answers.push_back(platform::AnswerYes);
+    const SaveResult saved = SaveDrawing("Jobs1", "Large");
+    links.SetPointers = kept;
+    EXPECT_TRUE(begun);
+    EXPECT_EQ(saved, SaveResult::Saved);
+    base = platform::ResolvePath(RestoreCopyStem() + ".drw");
+    steps = platform::WritesMade();
+  }
+  settler.ListWritesInArmedRuns(false);
+  EXPECT_EQ(Read(base), loaded);
+  // The save's steps name the job's folder; the copy's, its part name and
+  // then the base (the record of its pieces is begun by the load).
+  long lastSave = -1, firstCopy = -1, copied = 0, synced = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].find(Jobs("Jobs1/")) != std::string::npos) lastSave = static_cast<long>(i);
+    if (steps[i].find(base) == std::string::npos || steps[i].find(base + ".pieces") != std::string::npos) continue;
+    if (firstCopy < 0) firstCopy = static_cast<long>(i);
+    copied += steps[i].rfind("copy into " + base + ".part", 0) == 0 ? 1 : 0;
+    synced += steps[i] == "sync " + base ? 1 : 0;
+  }
+  EXPECT_GE(copied, 3);
+  EXPECT_GE(synced, 1);
+  EXPECT_GT(firstCopy, lastSave) << testing::PrintToString(steps);
 }
 
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {

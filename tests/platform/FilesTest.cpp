@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -238,6 +239,46 @@ TEST(Files, AStandingCopyHoldsTheFileAsItStoodWhenItBegan) {
   ASSERT_TRUE(read.OpenForReading(tmp.file("failed.drw")));
   ASSERT_TRUE(read.ReadAll(got));
   EXPECT_TRUE(got == before);
+}
+
+// A standing copy finished by work that gives way (a load's restore copy
+// on the settler) copies no piece while a save writes: it waits before its
+// first piece, a write of the file meanwhile copying the piece it reaches
+// (and not waiting), and once the save has ended it is whole, the file as
+// it stood.
+TEST(Files, AStandingCopyGivingWayCopiesNoPieceWhileASaveWrites) {
+  TempFolder tmp;
+  std::vector<std::uint8_t> bytes(3 * 1024 * 1024 + 777);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 1000) % 253);
+  DirectFile f, target;
+  ASSERT_TRUE(f.Open(tmp.file("work.drw")));
+  ASSERT_TRUE(f.WriteAt(0, bytes.data(), bytes.size()));
+  ASSERT_TRUE(target.Open(tmp.file("base.drw")));
+  const std::shared_ptr<StandingCopy> copy = f.BeginStandingCopy(target, static_cast<long long>(bytes.size()));
+  ASSERT_TRUE(copy);
+  auto save = std::make_unique<KeptFilesWrite>();
+  std::atomic<bool> finished{false};
+  bool whole = false;
+  std::thread copier([&] {
+    whole = copy->Finish(true);
+    finished = true;
+  });
+  for (int i = 0; i < 60000 && WaitingForKeptFilesWrites() == 0 && !finished; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(target.Size(), 0);
+  const std::vector<std::uint8_t> over(100, 0xAB);
+  ASSERT_TRUE(f.WriteAt(10, over.data(), over.size()));
+  EXPECT_EQ(target.Size(), 1 << 20);
+  EXPECT_FALSE(copy->Whole());
+  save.reset();
+  copier.join();
+  EXPECT_TRUE(whole);
+  std::vector<std::uint8_t> got;
+  DirectFile read;
+  ASSERT_TRUE(read.OpenForReading(tmp.file("base.drw")));
+  ASSERT_TRUE(read.ReadAll(got));
+  EXPECT_TRUE(got == bytes);
 }
 
 // A standing copy that keeps its record, in a run killed part-way (some

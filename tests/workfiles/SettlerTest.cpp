@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DurableSteps.h"
@@ -279,6 +281,42 @@ TEST_F(Settler, ARoundKeepsTheDurableOrder) {
   EXPECT_LT(baseSynced, at);
   EXPECT_LT(at, removed);
   EXPECT_EQ(ChangeFiles(), (std::set<std::uint64_t>{1, 4}));
+}
+
+// A new session's base (here one written whole, as New or an import
+// writes it) is not synced while a save writes: the round waits before the
+// sync, the base state not yet written, and once the save has ended it
+// syncs the base and then names it in the base state.
+TEST_F(Settler, ANewSessionsBaseIsNotSyncedWhileASaveWrites) {
+  SessionMaker s(prefix, kLength, Records(5, 0), 1);
+  workfiles::SessionSettler settler(prefix);
+  settler.ListWritesInArmedRuns(true);
+  std::vector<std::string> whileSaving, steps;
+  bool namedWhileSaving = true;
+  {
+    testsupport::CountWrites count;
+    auto save = std::make_unique<platform::KeptFilesWrite>();
+    settler.Tell(s.Index(), {});
+    for (int i = 0; i < 60000 && platform::WaitingForKeptFilesWrites() == 0 && settler.Rounds() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(settler.Rounds(), 0u);
+    whileSaving = platform::WritesMade();
+    namedWhileSaving = platform::FileExists(workfiles::BaseStatePath(prefix));
+    save.reset();
+    settler.Finish();
+    steps = platform::WritesMade();
+  }
+  EXPECT_TRUE(settler.LastRoundHeld());
+  EXPECT_FALSE(namedWhileSaving);
+  const auto baseSynced = [](const std::vector<std::string>& made) {
+    return std::count_if(made.begin(), made.end(), [](const std::string& step) {
+      return step.rfind("sync ", 0) == 0 && step.size() > 14 && step.compare(step.size() - 14, 14, "/Restore-1.drw") == 0;
+    });
+  };
+  EXPECT_EQ(baseSynced(whileSaving), 0) << testing::PrintToString(whileSaving);
+  EXPECT_EQ(baseSynced(steps), 1) << testing::PrintToString(steps);
+  EXPECT_EQ(State().Session, 1u);
+  EXPECT_EQ(ReadBytes(s.BaseDrw()), s.Work());
 }
 
 // A round that fails at any of its writes or syncs (a full disk, a sync
