@@ -204,42 +204,47 @@ CanvasSurface::CanvasSurface(int widthPixels, int heightPixels)
 
 CanvasSurface::~CanvasSurface() = default;
 
-void CanvasSurface::Resize(int widthPixels, int heightPixels) {
-  ImageDevice& d = Image(*this);
+namespace {
+
+// The surface's image replaced by the one `make(old)` gives, of the new
+// size (nothing done when the size stands); a scale of one unit a pixel
+// follows the new size.
+template <class Make>
+void ReplaceImage(CanvasSurface& s, ImageDevice& d, int widthPixels, int heightPixels, Make make) {
   widthPixels = std::max(1, widthPixels);
   heightPixels = std::max(1, heightPixels);
   if (widthPixels == d.image.width() && heightPixels == d.image.height()) return;
   d.EndPainting();
   d.Touch();
-  const bool pixelScale = ScaleLeft() == 0 && ScaleTop() == 0 &&
-                          ScaleWidth() == d.image.width() && ScaleHeight() == d.image.height();
-  QImage next = NewImage(widthPixels, heightPixels, detail::ToQColor(BackColor()));
-  {
+  const bool pixelScale = s.ScaleLeft() == 0 && s.ScaleTop() == 0 && s.ScaleWidth() == d.image.width() &&
+                          s.ScaleHeight() == d.image.height();
+  d.image = make(widthPixels, heightPixels);
+  if (pixelScale) s.ResetScale();
+  d.Changed();
+}
+
+}  // namespace
+
+void CanvasSurface::Resize(int widthPixels, int heightPixels) {
+  ImageDevice& d = Image(*this);
+  ReplaceImage(*this, d, widthPixels, heightPixels, [&](int w, int h) {
+    QImage next = NewImage(w, h, detail::ToQColor(BackColor()));
     QPainter p(&next);
     p.drawImage(0, 0, d.image);
-  }
-  d.image = next;
-  if (pixelScale) ResetScale();
-  d.Changed();
+    return next;
+  });
 }
 
 void CanvasSurface::ResizeUncleared(int widthPixels, int heightPixels) {
   ImageDevice& d = Image(*this);
-  widthPixels = std::max(1, widthPixels);
-  heightPixels = std::max(1, heightPixels);
-  if (widthPixels == d.image.width() && heightPixels == d.image.height()) return;
-  d.EndPainting();
-  d.Touch();
-  const bool pixelScale = ScaleLeft() == 0 && ScaleTop() == 0 &&
-                          ScaleWidth() == d.image.width() && ScaleHeight() == d.image.height();
-  // The old image goes first, so that the two are never held together.
-  d.image = QImage();
-  QImage next(widthPixels, heightPixels, QImage::Format_RGB32);
-  next.setDotsPerMeterX(kDotsPerMeter);
-  next.setDotsPerMeterY(kDotsPerMeter);
-  d.image = next;
-  if (pixelScale) ResetScale();
-  d.Changed();
+  ReplaceImage(*this, d, widthPixels, heightPixels, [&](int w, int h) {
+    // The old image goes first, so that the two are never held together.
+    d.image = QImage();
+    QImage next(w, h, QImage::Format_RGB32);
+    next.setDotsPerMeterX(kDotsPerMeter);
+    next.setDotsPerMeterY(kDotsPerMeter);
+    return next;
+  });
 }
 
 void CanvasSurface::ClearPixels(int x, int y, int width, int height) {

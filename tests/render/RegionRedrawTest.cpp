@@ -248,6 +248,21 @@ TEST(RegionRedraw, ARecordDrawnInFocusThenChangedLeavesThePixelsOfTheFullRedraw)
   }
 }
 
+// The tooled drawing on a canvas of a screen's size, drawn whole with the
+// direction arrows, tooling, centres and first and last hits shown, and
+// the tool path with `path`.
+void DrawWithEverythingShown(RenderSession& s, bool path) {
+  s.canvas.Resize(1920, 1080);
+  s.canvas.SetRecording(false);
+  View.ShowOptions[1] = -1;  // direction arrows
+  View.ShowOptions[2] = -1;
+  View.ShowOptions[3] = -1;
+  View.ShowOptions[4] = path ? -1 : 0;
+  View.ShowOptions[5] = -1;
+  for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
+  RedrawDrawing(0);
+}
+
 // A long line across the drawing added, undone and redone: with the tool
 // path hidden its region is a band along it (and, after the region redraw
 // that drew it, as it was), not its box, which would hold most of the
@@ -281,15 +296,7 @@ TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw
       for (int last = 0; last < 3; ++last) {
         SCOPED_TRACE(stepNames[last]);
         RenderSession s{1000, 550};
-        s.canvas.Resize(1920, 1080);
-        s.canvas.SetRecording(false);
-        View.ShowOptions[1] = -1;  // direction arrows
-        View.ShowOptions[2] = -1;
-        View.ShowOptions[3] = -1;
-        View.ShowOptions[4] = path ? -1 : 0;
-        View.ShowOptions[5] = -1;
-        for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
-        RedrawDrawing(0);
+        DrawWithEverythingShown(s, path);
         for (int k = 0; k <= last; ++k) {
           if (k == 1) {
             RemoveLast(s);
@@ -339,14 +346,7 @@ TEST(RegionRedraw, ALineAt45DegreesCopiesEachPixelOfItsBandAboutOnce) {
   for (const Line& l : lines) {
     SCOPED_TRACE(l.name);
     RenderSession s{1000, 550};
-    s.canvas.Resize(1920, 1080);
-    s.canvas.SetRecording(false);
-    View.ShowOptions[1] = -1;  // direction arrows
-    View.ShowOptions[2] = -1;
-    View.ShowOptions[3] = -1;
-    View.ShowOptions[5] = -1;
-    for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
-    RedrawDrawing(0);
+    DrawWithEverythingShown(s, false);
     // The canvas keeps the part's proportions: 45 degrees there is 45 on it.
     ASSERT_NEAR(std::fabs(s.canvas.ScaleWidth()) / s.canvas.PixelWidth(),
                 std::fabs(s.canvas.ScaleHeight()) / s.canvas.PixelHeight(), 1e-6);
