@@ -7,20 +7,18 @@
 
 namespace workfiles {
 
-bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const AsideRun& run,
-                   const std::vector<std::int16_t>& flags, std::vector<std::uint8_t>& room) {
+bool WriteFlagPieces(platform::DirectFile& file, std::size_t first, const std::int16_t* flags, std::size_t count,
+                     std::vector<std::uint8_t>& room, std::size_t* tried) {
   constexpr std::size_t length = core::kEntityRecordSize, P = kMarkFlagPieceRecords;
   if (room.size() < P * length) room.resize(P * length);
   std::uint8_t* bytes = room.data();
-  for (std::size_t from = run.Lo; from <= run.Hi; from += P) {
-    const std::size_t n = std::min(P, run.Hi + 1 - from);
-    for (std::size_t j = 0; j < n; ++j) {
-      core::WriteEntity(records[run.Begin + from + j], bytes + j * length);
-      core::PutInt16LE(bytes + j * length + kMarkFlagOffset, flags[from + j - run.Lo]);
-    }
-    if (!file.WriteFlagsAt(static_cast<long long>((run.Begin + from) * length + kMarkFlagOffset),
-                           bytes + kMarkFlagOffset, (n - 1) * length + 2))
-      return false;
+  for (std::size_t from = 0; from < count; from += P) {
+    const std::size_t n = std::min(P, count - from), size = (n - 1) * length + 2;
+    if (tried != nullptr) *tried = from + n;
+    const long long at = static_cast<long long>((first + from) * length + kMarkFlagOffset);
+    if (file.ReadAt(at, bytes, size) != static_cast<long long>(size)) return false;
+    for (std::size_t j = 0; j < n; ++j) core::PutInt16LE(bytes + j * length, flags[from + j]);
+    if (!file.WriteFlagsAt(at, bytes, size)) return false;
   }
   return true;
 }
@@ -37,7 +35,7 @@ void MarkFlagWriter::Run() {
       if (failed_ || written_ == runs_.size()) return;  // stopped
       run = &runs_[written_];
     }
-    const bool ok = WriteRunFlags(file_, records_, *run, run->New, room);
+    const bool ok = WriteFlagPieces(file_, run->Begin + run->Lo, run->New.data(), run->New.size(), room);
     {
       std::lock_guard<std::mutex> lock(lock_);
       if (ok)

@@ -15,7 +15,6 @@
 
 #include "platform/Cpus.h"
 #include "platform/DirectFile.h"
-#include "workfiles/RecordRoom.h"
 
 namespace workfiles {
 
@@ -32,13 +31,17 @@ struct AsideRun {
   std::vector<std::int16_t> New, Old;
 };
 
-// Writes the flags `flags` (flags[k - run.Lo] that of index run.Begin + k)
-// of a run's records into the file, a piece of records at a time, each
-// piece's records encoded from `records` into `room` and written from its
-// first flag to its last: the pieces of WriteMarkFlags. False at the first
-// write that fails.
-bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const AsideRun& run,
-                   const std::vector<std::int16_t>& flags, std::vector<std::uint8_t>& room);
+// Writes the mark flags `flags` of the `count` records from index `first`
+// on (flags[k] that of index first + k) into the file, a piece of records
+// at a time: each piece's bytes from its first flag to its last are read
+// from the file into `room`, take their flags there and are written back
+// where they were, so that the rest of each record stays as the file holds
+// it and no record is encoded. False at the first read or write that
+// fails; `tried` then tells how many records from `first` on the pieces
+// written, and the one that failed, hold (the file's bytes may have
+// changed there).
+bool WriteFlagPieces(platform::DirectFile& file, std::size_t first, const std::int16_t* flags, std::size_t count,
+                     std::vector<std::uint8_t>& room, std::size_t* tried = nullptr);
 
 // The thread that writes the runs of mark flags handed over aside, in the
 // order handed, until one write fails (it then writes no more).
@@ -48,25 +51,21 @@ bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const 
 //   elements never move), each read by the thread once it has taken it
 //   under the lock, and read by the store again only after the thread has
 //   ended (Stop);
-// - the records held (the store's room of decoded records): the store
-//   gives a run's records their new flags before it hands the run over
-//   (the lock's release and the thread's taking of it order the two), and
-//   changes no record of a run not yet written: a run that reaches a
-//   record of one not yet written waits for the writes first (Wait), and
-//   everything else that changes the records held, moves their room, or
-//   reads or writes the file, waits first (WaitForMarkFlagWrites). Readers of the
-//   records held (a redraw, the walk of a marking) only read, as the
-//   thread does;
-// - the file: the thread only writes its runs' bytes through its handle,
-//   which the store neither closes, opens again nor writes meanwhile
-//   (every such step settles first).
+// - the records held (the store's room of decoded records): the thread
+//   never reads them; the store gives a run's records their new flags
+//   before it hands the run over;
+// - the file: the thread only reads and writes its runs' bytes through
+//   its handle, which the store neither closes, opens again, reads nor
+//   writes meanwhile (every such step first waits for the writes,
+//   WaitForMarkFlagWrites); a run that reaches a record of one not yet
+//   written waits for them too (Wait), so that the bytes it reads are
+//   those written before it.
 class MarkFlagWriter {
  public:
   // The thread goes to a CPU other than its maker's where the process has
   // just two or so: it would otherwise start beside the walk that hands it
   // the runs and share that CPU with it while the other stands idle.
-  MarkFlagWriter(platform::DirectFile& file, const RecordRoom& records, std::atomic<int>& cpu)
-      : file_(file), records_(records), cpu_(cpu), thread_(Started()) {}
+  MarkFlagWriter(platform::DirectFile& file, std::atomic<int>& cpu) : file_(file), cpu_(cpu), thread_(Started()) {}
   ~MarkFlagWriter() { Stop(); }
 
   void Hand(AsideRun run) {
@@ -110,7 +109,6 @@ class MarkFlagWriter {
   void Run();
 
   platform::DirectFile& file_;
-  const RecordRoom& records_;
   std::atomic<int>& cpu_;
   std::mutex lock_;
   std::condition_variable wake_, done_;

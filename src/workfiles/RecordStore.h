@@ -104,12 +104,12 @@ class RecordStore : public platform::RecordFile {
   bool WriteRecord(long n, const core::EntityRecord& record);
   // Writes the mark flags of the `count` whole records from `first` on
   // (flags[k] that of record first + k), from the first flag that changes
-  // to the last: the records between encoded (each decoded first where it
-  // is not) to the bytes they came from, with their new flags, and written
-  // a piece of kMarkFlagPieceRecords at a time, each from its first flag to
-  // its last. The records held take their new flags; their boxes stand.
-  // False, with the file and the records as they were, when a write failed
-  // or the records are not all whole records of the file.
+  // to the last, a piece of kMarkFlagPieceRecords at a time: each piece's
+  // bytes from its first flag to its last read from the file, given their
+  // new flags and written back (WriteFlagPieces). The records held take
+  // their new flags; their boxes stand.
+  // False, with the file and the records as they were, when a read or a
+  // write failed or the records are not all whole records of the file.
   //
   // With `aside`, the flags of a run of at least kMarkFlagsAsideRecords
   // records (or of any run, once such a run was handed over) whose

@@ -65,43 +65,24 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   }
   if (lo == count) return true;  // the file holds them already
   // From the first flag that changes to the last, a piece of records at a
-  // time: each piece's records encoded (to the bytes they came from) with
-  // their new flags in a room that stays in the core's cache, and written
-  // from its first flag to its last, on this thread (a second one encoding
-  // the next piece meanwhile was measured slower: the two contend for
-  // memory).
-  constexpr std::size_t P = kMarkFlagPieceRecords;
-  const std::size_t pieces = (hi - lo + P) / P;
-  std::uint8_t* room = KeptRoom(encoded_, P * length);
-  const auto pieceFirst = [&](std::size_t p) { return lo + p * P; };
-  const auto inPiece = [&](std::size_t p) { return std::min(P, hi + 1 - pieceFirst(p)); };
-  // With `use`, the piece's new flags; without, the flags held.
-  const auto encode = [&](std::size_t p, bool use) {
-    for (std::size_t j = 0, k = pieceFirst(p), n = inPiece(p); j < n; ++j, ++k) {
-      core::WriteEntity(decoded_[begin + k], room + j * length);
-      if (use) core::PutInt16LE(room + j * length + kMarkFlagOffset, flags[k]);
-    }
-  };
-  const auto write = [&](std::size_t p) {
-    return file_.WriteFlagsAt(static_cast<long long>((begin + pieceFirst(p)) * length + kMarkFlagOffset),
-                              room + kMarkFlagOffset, (inPiece(p) - 1) * length + 2);
-  };
+  // time: each piece's bytes read from the file, its new flags put in, and
+  // written back from its first flag to its last, on this thread (a second
+  // one readying the next piece meanwhile was measured slower: the two
+  // contend for memory).
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
   CaptureBytes((begin + lo) * length, (begin + hi + 1) * length);
   const RecordBoxes::Standing standing = boxes_.Now(/*marks=*/true);
   changes_.Next();
-  for (std::size_t p = 0; p < pieces; ++p) {
-    encode(p, true);
-    if (write(p)) continue;
-    // Part of the flags may be in the file: the old ones are put back in
-    // every piece written or tried (a write of bytes the file had, at
-    // places it had them), and the file read again.
+  std::size_t tried = 0;
+  if (!WriteFlagPieces(file_, begin + lo, flags + lo, hi + 1 - lo, encoded_, &tried)) {
+    // Part of the flags may be in the file: the flags held (the old ones)
+    // are put back in every piece written or tried, and the file read
+    // again.
     ++failedWrites_;
-    for (std::size_t q = 0; q <= p; ++q) {
-      encode(q, false);
-      write(q);
-    }
+    std::vector<std::int16_t> held(tried);
+    for (std::size_t k = 0; k < tried; ++k) held[k] = decoded_[begin + lo + k].MarkFlag;
+    WriteFlagPieces(file_, begin + lo, held.data(), tried, encoded_);
     Reload();
     return false;
   }
@@ -136,7 +117,7 @@ void RecordStore::CountMarkFlagChange(std::size_t from, std::size_t to) {
 bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags) {
   if (!flagWriter_) {
     try {
-      flagWriter_ = std::make_unique<MarkFlagWriter>(file_, decoded_, flagWriterCpu_);
+      flagWriter_ = std::make_unique<MarkFlagWriter>(file_, flagWriterCpu_);
     } catch (const std::system_error&) {
       // No thread to be had: the run is written here.
       return WriteMarkFlags(static_cast<long>(begin) + 1, flags, count);
@@ -190,17 +171,10 @@ bool RecordStore::FinishMarkFlagsAside() {
     CountMarkFlagChange(run.Begin + run.Lo, run.Begin + run.Hi + 1);
   }
   bool back = true;
-  std::vector<std::uint8_t> room;
-  for (std::size_t r = 0; r < writer->Tried() && back; ++r) {
-    const AsideRun& run = runs[r];
-    const std::size_t from = run.Begin + run.Lo, to = run.Begin + run.Hi + 1;
-    back = to <= isDecoded_.size() &&
-           std::find(isDecoded_.begin() + static_cast<std::ptrdiff_t>(from),
-                     isDecoded_.begin() + static_cast<std::ptrdiff_t>(to), 0) == isDecoded_.begin() + static_cast<std::ptrdiff_t>(to) &&
-           WriteRunFlags(file_, decoded_, run, run.Old, room);
-  }
-  // Where they could not be put back (or the records held were dropped
-  // meanwhile), what is held is read from the file as it stands.
+  for (std::size_t r = 0; r < writer->Tried() && back; ++r)
+    back = WriteFlagPieces(file_, runs[r].Begin + runs[r].Lo, runs[r].Old.data(), runs[r].Old.size(), encoded_);
+  // Where they could not be put back, what is held is read from the file
+  // as it stands.
   if (!back) Reload();
   return false;
 }

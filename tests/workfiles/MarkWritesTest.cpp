@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -329,6 +330,42 @@ TEST_F(MarkWritesTest, AFailedWriteOnTheMarkingsOwnThreadPutsBackEveryFlag) {
     ASSERT_NO_FATAL_FAILURE(FailEachWriteInTurn(
         " of the marking's own thread fails", 3 * (kRun / kPiece), [&] { HeldDecodedBefore(row.decodedBefore); },
         [&] { return FlipAllElsewhere(flags, nullptr); }, before, flags, marked));
+  }
+}
+
+// The flags go into the bytes the file holds around them, read from the
+// file: where those cannot be read whole (the work file cut short behind
+// the store, after its records were read), nothing is written past what
+// the file holds, the pieces written before go back, the file is left as
+// it was cut, the store holds what it holds, the marked count is as it was
+// and "Disk Error !" is said once; on the marking's own thread and aside.
+TEST_F(MarkWritesTest, BytesAroundTheFlagsThatCannotBeReadWriteNothing) {
+  const struct {
+    const char* why;
+    std::int32_t entities;
+    std::int32_t cutAt;  // the records the file keeps
+  } rows[] = {
+      {"a marking written on its own thread", 3 * static_cast<std::int32_t>(kPiece), 2 * static_cast<std::int32_t>(kPiece) + 10},
+      {"a marking written aside", 3 * kRun, kRun + 500},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    MainSession.RecordCount = 1;
+    ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+    Drawing(row.entities, [](std::int32_t k) { return static_cast<std::int16_t>(k % 7 == 0 ? -1 : k % 11 == 0 ? 1 : 0); });
+    HeldDecodedBefore(1 << 30);
+    const std::vector<std::int16_t> had = FileFlags();
+    const std::int32_t marked = MainSession.MarkedCount;
+    std::filesystem::resize_file(session.WorkPath(), static_cast<std::uintmax_t>(row.cutAt) * core::kEntityRecordSize);
+    const std::string cut = testsupport::ReadWholeFile(session.WorkPath());
+    session.warnings.clear();
+    EXPECT_FALSE(FlipAllElsewhere(had, nullptr));
+    EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == cut);
+    const std::vector<std::int16_t> left = FileFlags();
+    EXPECT_EQ(left, std::vector<std::int16_t>(had.begin(), had.begin() + (row.cutAt - 1)));
+    EXPECT_EQ(HeldFlags(), left);
+    EXPECT_EQ(MainSession.MarkedCount, marked);
+    EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
   }
 }
 
