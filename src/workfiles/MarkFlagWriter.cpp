@@ -23,27 +23,42 @@ bool WriteFlagPieces(platform::DirectFile& file, std::size_t first, const std::i
   return true;
 }
 
+void MarkFlagWriter::WriteTaken(std::unique_lock<std::mutex>& lock, std::size_t k, std::vector<std::uint8_t>& room) {
+  ++writing_;
+  const AsideRun& run = runs_[k];
+  lock.unlock();
+  const bool ok = WriteFlagPieces(file_, run.Begin + run.Lo, run.New.data(), run.New.size(), room);
+  lock.lock();
+  --writing_;
+  if (ok)
+    ++written_;
+  else
+    failed_ = true;
+  done_.notify_all();
+}
+
+bool MarkFlagWriter::Wait() {
+  std::vector<std::uint8_t> room;
+  std::unique_lock<std::mutex> lock(lock_);
+  for (;;) {
+    if (!failed_ && taken_ < runs_.size()) {
+      WriteTaken(lock, taken_++, room);
+      continue;
+    }
+    if (writing_ == 0 && (failed_ || written_ == runs_.size())) return !failed_;
+    done_.wait(lock);
+  }
+}
+
 void MarkFlagWriter::Run() {
   spread_.Take();
   cpu_.store(platform::CurrentCpu());
   std::vector<std::uint8_t> room;
+  std::unique_lock<std::mutex> lock(lock_);
   for (;;) {
-    const AsideRun* run = nullptr;
-    {
-      std::unique_lock<std::mutex> lock(lock_);
-      wake_.wait(lock, [this] { return stop_ || (!failed_ && written_ < runs_.size()); });
-      if (failed_ || written_ == runs_.size()) return;  // stopped
-      run = &runs_[written_];
-    }
-    const bool ok = WriteFlagPieces(file_, run->Begin + run->Lo, run->New.data(), run->New.size(), room);
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      if (ok)
-        ++written_;
-      else
-        failed_ = true;
-    }
-    done_.notify_all();
+    wake_.wait(lock, [this] { return stop_ || failed_ || taken_ < runs_.size(); });
+    if (failed_ || taken_ == runs_.size()) return;  // stopped, or nothing more taken
+    WriteTaken(lock, taken_++, room);
   }
 }
 

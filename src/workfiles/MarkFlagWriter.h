@@ -44,22 +44,26 @@ bool WriteFlagPieces(platform::DirectFile& file, std::size_t first, const std::i
                      std::vector<std::uint8_t>& room, std::size_t* tried = nullptr);
 
 // The thread that writes the runs of mark flags handed over aside, in the
-// order handed, until one write fails (it then writes no more).
+// order handed, until one write fails (nothing more is taken then). A
+// caller waiting for the writes (Wait) writes the runs not taken yet
+// itself meanwhile, so that the runs left when its own work is done go to
+// the file on two processors; the two write runs of records apart.
 //
 // What is shared, and how no thread reads what another changes:
 // - the runs: handed under the lock (pushed at the back of a deque, whose
-//   elements never move), each read by the thread once it has taken it
-//   under the lock, and read by the store again only after the thread has
-//   ended (Stop);
-// - the records held (the store's room of decoded records): the thread
-//   never reads them; the store gives a run's records their new flags
+//   elements never move), each taken once, under the lock, by the thread
+//   or a waiting caller and read by it alone until it has been written,
+//   and read by the store again only after the thread has ended (Stop);
+// - the records held (the store's room of decoded records): the writers
+//   never read them; the store gives a run's records their new flags
 //   before it hands the run over;
-// - the file: the thread only reads and writes its runs' bytes through
+// - the file: the writers only read and write their runs' bytes through
 //   its handle, which the store neither closes, opens again, reads nor
-//   writes meanwhile (every such step first waits for the writes,
-//   WaitForMarkFlagWrites); a run that reaches a record of one not yet
-//   written waits for them too (Wait), so that the bytes it reads are
-//   those written before it.
+//   writes otherwise meanwhile (every such step first waits for the
+//   writes, WaitForMarkFlagWrites); a run that reaches a record of one not
+//   yet written waits for them too (Wait), so that no two runs taken at
+//   once reach the same bytes and the bytes a run reads are those written
+//   before it.
 class MarkFlagWriter {
  public:
   // The thread goes to a CPU other than its maker's where the process has
@@ -75,13 +79,10 @@ class MarkFlagWriter {
     }
     wake_.notify_all();
   }
-  // Waits until every run handed is written, or one failed: true unless
-  // one failed.
-  bool Wait() {
-    std::unique_lock<std::mutex> lock(lock_);
-    done_.wait(lock, [this] { return failed_ || written_ == runs_.size(); });
-    return !failed_;
-  }
+  // Waits until every run handed is written, or one failed and no run is
+  // being written any more, writing the runs not taken yet meanwhile: true
+  // unless one failed.
+  bool Wait();
   bool Failed() {
     std::lock_guard<std::mutex> lock(lock_);
     return failed_;
@@ -95,10 +96,11 @@ class MarkFlagWriter {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
-  // After Stop: the runs handed, and how many of them were tried (written,
-  // and the one that failed).
+  // After Stop: the runs handed, and how many of them, from the first on,
+  // were tried (taken: written, the one that failed and those written by
+  // the other writer meanwhile).
   const std::deque<AsideRun>& Runs() const { return runs_; }
-  std::size_t Tried() const { return written_ + (failed_ ? 1 : 0); }
+  std::size_t Tried() const { return taken_; }
 
  private:
   // The thread, started once its maker has taken its CPU in the spread.
@@ -107,13 +109,19 @@ class MarkFlagWriter {
     return std::thread([this] { Run(); });
   }
   void Run();
+  // Writes run `k`, which the calling writer has taken, with the lock let go meanwhile
+  // (`lock` held on entry and on return), and notes how it went.
+  void WriteTaken(std::unique_lock<std::mutex>& lock, std::size_t k, std::vector<std::uint8_t>& room);
 
   platform::DirectFile& file_;
   std::atomic<int>& cpu_;
   std::mutex lock_;
   std::condition_variable wake_, done_;
   std::deque<AsideRun> runs_;
-  std::size_t written_ = 0;
+  // The runs taken (the first taken_ of them), those written, and how many
+  // writers are writing one now.
+  std::size_t taken_ = 0, written_ = 0;
+  int writing_ = 0;
   bool failed_ = false, stop_ = false;
   platform::CpuSpread spread_;
   std::thread thread_;  // last: started once the rest stands

@@ -196,6 +196,9 @@ class RecordStore : public platform::RecordFile {
   // (-1 before any): it goes to one other than the CPU of the walk that
   // hands it the runs, where the process has two or so.
   int FlagWriterCpu() const { return flagWriterCpu_.load(); }
+  // The runs of mark flags handed over aside so far (WriteMarkFlags with
+  // `aside`), whichever thread wrote them.
+  unsigned long FlagRunsAside() const { return flagRunsAside_; }
   // The records changed since the change count was `changes`: every
   // record written, added or cut off since lies in first .. end - 1 (first
   // equals end when none was); a write over records the file held counts
@@ -331,6 +334,7 @@ class RecordStore : public platform::RecordFile {
   // The index of the record after the last run handed over.
   std::size_t asideEnd_ = 0;
   std::atomic<int> flagWriterCpu_{-1};
+  unsigned long flagRunsAside_ = 0;
   // Waits until the flags handed over aside are written (or a write of
   // them failed): called first by everything that reads or writes the file,
   // or changes the records held other than by taking new flags.

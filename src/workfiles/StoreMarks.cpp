@@ -150,6 +150,7 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int
   TakeFlags(begin + lo, begin + hi + 1, flags + lo, /*records=*/false);
   CountMarkFlagChange(begin + lo, begin + hi + 1);
   asideEnd_ = begin + hi + 1;
+  ++flagRunsAside_;
   flagWriter_->Hand(std::move(run));
   return true;
 }

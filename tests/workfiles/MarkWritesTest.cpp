@@ -77,12 +77,13 @@ class MarkWritesTest : public ::testing::Test {
   // Every record's flag flipped through MarkWrites, the flag it had given
   // by the caller (so that no record is read for it), the marked count
   // following; with `meanwhile` run by Finish. On a thread of its own whose
-  // writes the armed count leaves out, so that what is counted is written
-  // by other threads. Finish's answer.
-  bool FlipAllElsewhere(const std::vector<std::int16_t>& had, const std::function<void()>& meanwhile) {
+  // writes the armed count leaves out unless `counted`, so that what is
+  // counted is written by other threads. Finish's answer.
+  bool FlipAllElsewhere(const std::vector<std::int16_t>& had, const std::function<void()>& meanwhile,
+                        bool counted = false) {
     bool finished = false;
     std::thread([&] {
-      platform::KeepThreadWritesUncounted();
+      if (!counted) platform::KeepThreadWritesUncounted();
       MarkWrites marks(MainSession);
       for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
         const std::int16_t flag = had[static_cast<std::size_t>(n - 2)];
@@ -201,17 +202,18 @@ TEST_F(MarkWritesTest, AWriteThatFailsPutsBackExactlyTheFlagsTheRecordsHad) {
 }
 
 // A marking of a whole run of records or more, every record held decoded,
-// has its flags written on a thread of its own while the caller goes on:
-// what Finish runs meanwhile sees every record held with its new flag, and
-// the file ends with exactly the flags held, the rest of each record as it
-// was. A smaller marking, or one of records not held decoded, writes on
-// the caller's thread.
+// has its flags handed aside, written on the store's thread (and by the
+// caller once it waits for them) while the caller goes on: what Finish
+// runs meanwhile sees every record held with its new flag, and the file
+// ends with exactly the flags held, the rest of each record as it was. A
+// smaller marking, or one of records not held decoded, writes on the
+// caller's thread.
 TEST_F(MarkWritesTest, ALargeMarkingIsWrittenOnAThreadOfItsOwnAndTheFileEndsWithTheFlagsHeld) {
   const struct {
     const char* why;
     std::int32_t entities;
     std::int32_t decodedBefore;  // the records from this one on not held decoded
-    bool elsewhere;              // written by another thread
+    bool elsewhere;              // handed aside
   } rows[] = {
       {"three runs, every record held decoded", 2 * kRun + 500, 1 << 30, true},
       {"fewer records than are written aside", static_cast<std::int32_t>(workfiles::RecordStore::kMarkFlagsAsideRecords) - 1,
@@ -238,21 +240,17 @@ TEST_F(MarkWritesTest, ALargeMarkingIsWrittenOnAThreadOfItsOwnAndTheFileEndsWith
       bytes[at + 1] = static_cast<char>((flag >> 8) & 0xff);
     }
     bool ran = false;
-    long elsewhere = 0;
-    {
-      testsupport::CountWrites counted;
-      ASSERT_TRUE(FlipAllElsewhere(had, [&] {
-        ran = true;
-        // Only the records held decoded are looked at: reading the others
-        // would decode them from the file as it stands.
-        for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
-          if (WorkFiles.Main.IsDecoded(n))
-            ASSERT_EQ(WorkFiles.Main.Record(n).MarkFlag, expected[static_cast<std::size_t>(n - 2)]) << n;
-      }));
-      elsewhere = counted.Writes();
-    }
+    const unsigned long asideBefore = WorkFiles.Main.FlagRunsAside();
+    ASSERT_TRUE(FlipAllElsewhere(had, [&] {
+      ran = true;
+      // Only the records held decoded are looked at: reading the others
+      // would decode them from the file as it stands.
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
+        if (WorkFiles.Main.IsDecoded(n))
+          ASSERT_EQ(WorkFiles.Main.Record(n).MarkFlag, expected[static_cast<std::size_t>(n - 2)]) << n;
+    }));
     EXPECT_TRUE(ran);
-    EXPECT_EQ(elsewhere > 0, row.elsewhere) << elsewhere;
+    EXPECT_EQ(WorkFiles.Main.FlagRunsAside() > asideBefore, row.elsewhere);
     EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == bytes);
     EXPECT_EQ(FileFlags(), expected);
     EXPECT_EQ(HeldFlags(), expected);
@@ -307,11 +305,13 @@ TEST_F(MarkWritesTest, TheFlagWriterRunsOnACpuOtherThanTheWalks) {
   }
 }
 
-// Whichever write of those made on the marking's own thread fails (every
-// record held decoded, or only the first run's), the file and the store
-// hold every record's flag exactly as it was, the rest of each record too,
-// the marked count is as it was and "Disk Error !" is said once.
-TEST_F(MarkWritesTest, AFailedWriteOnTheMarkingsOwnThreadPutsBackEveryFlag) {
+// Whichever write of a marking written aside fails (every record held
+// decoded, or only the first run's), made by the store's thread or by the
+// caller writing the runs left while it waits for them, the file and the
+// store hold every record's flag exactly as it was, the rest of each
+// record too, the marked count is as it was and "Disk Error !" is said
+// once.
+TEST_F(MarkWritesTest, AFailedWriteOfAMarkingWrittenAsidePutsBackEveryFlag) {
   const struct {
     const char* why;
     std::int32_t decodedBefore;
@@ -328,8 +328,8 @@ TEST_F(MarkWritesTest, AFailedWriteOnTheMarkingsOwnThreadPutsBackEveryFlag) {
     const std::vector<std::int16_t> flags = FileFlags();
     const std::int32_t marked = MainSession.MarkedCount;
     ASSERT_NO_FATAL_FAILURE(FailEachWriteInTurn(
-        " of the marking's own thread fails", 3 * (kRun / kPiece), [&] { HeldDecodedBefore(row.decodedBefore); },
-        [&] { return FlipAllElsewhere(flags, nullptr); }, before, flags, marked));
+        " fails", 3 * (kRun / kPiece) + 1, [&] { HeldDecodedBefore(row.decodedBefore); },
+        [&] { return FlipAllElsewhere(flags, nullptr, /*counted=*/true); }, before, flags, marked));
   }
 }
 
