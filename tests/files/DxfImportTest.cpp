@@ -66,6 +66,16 @@ class DxfImport : public ::testing::Test {
       if (files.List(i) == name) files.SetListIndex(i);
     form.Get<platform::CommandButton>("InptOk")->Press();
   }
+  // The writes an import of "part.dxf" makes with the machine's quadrant
+  // `quadrant`, the drawing before it needing no question.
+  std::vector<std::string> WritesOfImport(std::int16_t quadrant) {
+    Machine.Quadrant = quadrant;
+    Drawing.DrawingSaved = -1;
+    platform::WaitForFilesReplacedLater();
+    testsupport::CountWrites count;
+    Import("part.dxf");
+    return platform::WritesMade();
+  }
   std::vector<EntityRecord> Entities() const {
     std::vector<EntityRecord> out;
     for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(session.Record(n));
@@ -699,15 +709,7 @@ TEST_F(DxfImport, TheTakeOverJournalStandsBeforeTheImportWritesAndItsTakeOverMak
   Write("part.dxf", Part());
   for (const std::int16_t quadrant : {0, 1}) {
     SCOPED_TRACE(quadrant);
-    Machine.Quadrant = quadrant;
-    Drawing.DrawingSaved = -1;  // nothing to ask about
-    platform::WaitForFilesReplacedLater();
-    std::vector<std::string> steps;
-    {
-      testsupport::CountWrites count;
-      Import("part.dxf");
-      steps = platform::WritesMade();
-    }
+    const std::vector<std::string> steps = WritesOfImport(quadrant);
     ASSERT_EQ(MainSession.RecordCount, 8);
     const auto at = [&steps](const std::string& part) {
       return std::find_if(steps.begin(), steps.end(),
@@ -732,15 +734,7 @@ TEST_F(DxfImport, AnImportNotMirroredLeavesItsRestoreCopyToTheSessionAfter) {
   Write("part.dxf", Part());
   for (const std::int16_t quadrant : {1, 0}) {
     SCOPED_TRACE(quadrant);
-    Machine.Quadrant = quadrant;
-    Drawing.DrawingSaved = -1;  // nothing to ask about
-    platform::WaitForFilesReplacedLater();
-    std::vector<std::string> steps;
-    {
-      testsupport::CountWrites count;
-      Import("part.dxf");
-      steps = platform::WritesMade();
-    }
+    const std::vector<std::string> steps = WritesOfImport(quadrant);
     ASSERT_EQ(MainSession.RecordCount, 8);
     const std::string stem = filestest::RestoreCopyStem();
     ASSERT_FALSE(stem.empty());
