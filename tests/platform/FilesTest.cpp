@@ -274,11 +274,9 @@ TEST(Files, AStandingCopyGivingWayCopiesNoPieceWhileASaveWrites) {
   save.reset();
   copier.join();
   EXPECT_TRUE(whole);
-  std::vector<std::uint8_t> got;
-  DirectFile read;
-  ASSERT_TRUE(read.OpenForReading(tmp.file("base.drw")));
-  ASSERT_TRUE(read.ReadAll(got));
-  EXPECT_TRUE(got == bytes);
+  std::string got;
+  ASSERT_TRUE(ReadFileBytes(tmp.file("base.drw"), got));
+  EXPECT_TRUE(got == std::string(bytes.begin(), bytes.end()));
 }
 
 // A standing copy that keeps its record, in a run killed part-way (some
