@@ -662,7 +662,8 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
   const std::uint8_t how = Complete(r);
   if (how != kKept) return how;
   if (!AllFinite(r)) return kBeyond;
-  return closed ? static_cast<std::uint8_t>(kKept | kClosed) : kKept;
+  if (!closed) return kKept;
+  return static_cast<std::uint8_t>(kKept | kClosed);
 }
 
 // A POINT, LINE, ARC or CIRCLE as read, converted later, each into the
