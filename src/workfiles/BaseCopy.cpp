@@ -54,6 +54,20 @@ bool FinishCopyOf(const std::string& path, bool givingWay) {
   return true;
 }
 
+// The base owed for `stem` taken off the books and given up (empty when
+// none is owed for it): no piece is copied any more.
+Owed GiveUp(const std::string& stem) {
+  Owed owed;
+  {
+    const std::lock_guard<std::mutex> lock(OwedLock());
+    if (stem.empty() || TheOwed().Path != platform::ResolvePath(stem + ".drw")) return {};
+    owed = std::move(TheOwed());
+    TheOwed() = {};
+  }
+  owed.Copy->Abandon();
+  return owed;
+}
+
 }  // namespace
 
 bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::string& workStem) {
@@ -88,18 +102,14 @@ bool FinishBaseCopy(const std::string& stem) {
 }
 
 void DropBaseCopy(const std::string& stem) {
-  Owed owed;
-  {
-    const std::lock_guard<std::mutex> lock(OwedLock());
-    if (stem.empty() || TheOwed().Path != platform::ResolvePath(stem + ".drw")) return;
-    owed = std::move(TheOwed());
-    TheOwed() = {};
-  }
-  owed.Copy->Abandon();
+  const Owed owed = GiveUp(stem);
+  if (owed.Path.empty()) return;
   platform::DeleteFile(PartOf(owed.Path));
   platform::DeleteFile(PiecesOf(owed.Path));
   DeleteDrawingFiles(stem);
 }
+
+void StopBaseCopy(const std::string& stem) { GiveUp(stem); }
 
 bool FinishStoppedBaseCopy(const std::string& stem, const std::string& workFile) {
   const std::string path = platform::ResolvePath(stem + ".drw");

@@ -32,6 +32,11 @@ bool FinishBaseCopy(const std::string& stem);
 // The base owed for `stem` let go, its copy removed (a session that did not
 // begin).
 void DropBaseCopy(const std::string& stem);
+// The base owed for `stem` no longer made, its files left as they are (a
+// session that ended, which no start offers again: the next start removes
+// them with the rest of its files). A work file closed after it does not
+// finish it.
+void StopBaseCopy(const std::string& stem);
 // The base `stem` that a killed run left part-way finished from `workFile`
 // (the work file it was copied from, whose pieces not copied yet are as
 // they were when the copy began) and given its name; false where there is

@@ -394,7 +394,12 @@ void KeepDrawingNameForRecovery() { SessionFilesOf(MainSession).TellName(); }
 
 void EndSessionCleanly() {
   recoveryPending = false;
-  platform::DeleteFile(SessionMarkerPath());
+  if (!platform::DeleteFile(SessionMarkerPath())) return;
+  // No start offers this session again: nothing of it is made durable any
+  // more, and a base still being copied is left unfinished for the next
+  // start to remove with the session's other files.
+  MainSessionSettler().LetGo();
+  StopBaseCopy(SessionBaseStem());
 }
 
 }  // namespace workfiles

@@ -109,7 +109,11 @@ std::string SetAsideLastSession();
 // written leaves the name the drawing had before to the recovery.
 void KeepDrawingNameForRecovery();
 
-// A clean exit: this session's marker goes.
+// A clean exit, the user's question answered: this session's marker goes,
+// so that no later start offers it; then the settler lets go of what it
+// was told (SessionSettler::LetGo), and the base still being copied after a
+// load (BaseCopy.h) is copied no further: the next start removes it with
+// the session's other files. Where the marker cannot be removed both go on.
 void EndSessionCleanly();
 
 }  // namespace workfiles

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -145,8 +146,12 @@ struct SessionSettler::Impl {
   unsigned long RoundsRun = 0;
   bool LastHeld = true;
   bool ListWrites = false;
+  // Counts the calls of LetGo: a round begun before the last one ends at
+  // its next step.
+  std::atomic<unsigned long> LetGoes{0};
 
   // The round's own, touched by one round at a time (or while idle).
+  unsigned long RoundLetGoes = 0;  // LetGoes when the round began
   std::unique_ptr<ChangeSource> Source;
   std::set<std::uint64_t> ToSync;      // change files written and not yet synced
   std::set<std::string> WholeToSync;   // whole files they name
@@ -156,6 +161,9 @@ struct SessionSettler::Impl {
   bool BaseShared() const { return Shared.Change != 0 && Shared.Session == State.Session; }
 
   void Run();
+  // The round's work let go since it began (LetGo): it stops at its next
+  // step, as at a step that failed.
+  bool LetGoneOf() const { return LetGoes.load() != RoundLetGoes; }
   bool Round(const SessionIndex& index, const std::string& prefix, std::vector<Change> written,
              SharedBase shared);
   bool WriteState(const std::string& prefix, BaseState next);
@@ -189,6 +197,7 @@ void SessionSettler::Impl::Run() {
       PendingWritten.clear();
       shared = std::exchange(PendingShared, SharedBase{});
       HasPending = false;
+      RoundLetGoes = LetGoes.load();
     }
     const bool held = Round(index, prefix, std::move(written), shared);
     // What was handed over is on the disk by now, or will be read from it
@@ -219,6 +228,7 @@ bool SessionSettler::Impl::MoveBase(const std::string& prefix, std::uint64_t to,
   moving.Moving = true;
   moving.MovingTo = to;
   if (!(State.Moving && State.MovingTo == to) && !WriteState(prefix, moving)) return false;
+  if (LetGoneOf()) return false;
   const std::string stem = BaseStem(prefix, State.Base);
   const std::size_t written = WritePathToFile(stem, path, *Source, !BaseShared());
   // Once a step is written the base is a file of its own.
@@ -249,17 +259,19 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
   // 1. The change files and whole files written since, on the disk: a file
   // gone meanwhile was dropped by a later change, unless the index lists it.
   for (auto it = ToSync.begin(); it != ToSync.end();) {
+    if (LetGoneOf()) return false;
     const std::string path = ChangeFilePath(prefix, *it);
     if (!platform::SyncFile(path) && (platform::FileExists(path) || Listed(index, *it))) return false;
     it = ToSync.erase(it);
   }
   for (auto it = WholeToSync.begin(); it != WholeToSync.end();) {
+    if (LetGoneOf()) return false;
     if (!platform::SyncFile(*it) && platform::FileExists(*it)) return false;
     it = WholeToSync.erase(it);
   }
   // 2. The index, and the names of the folder.
   const std::string folder = FolderOf(prefix);
-  if (!platform::SyncFile(SessionIndexPath(prefix)) || !platform::SyncFolder(folder)) return false;
+  if (LetGoneOf() || !platform::SyncFile(SessionIndexPath(prefix)) || !platform::SyncFolder(folder)) return false;
   // 3. A session new to this settler: its base holds the drawing as it came
   // in, whatever an earlier run left in the state file.
   if (!StateKnown || State.Session != index.Session) {
@@ -273,7 +285,7 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
     // the disk to itself.
     if (!FinishBaseCopy(BaseStem(prefix, index.Base))) return false;
     platform::WaitForKeptFilesWrites();
-    if (!SyncDrawingFiles(BaseStem(prefix, index.Base))) return false;
+    if (LetGoneOf() || !SyncDrawingFiles(BaseStem(prefix, index.Base))) return false;
     BaseState fresh;
     fresh.Session = index.Session;
     fresh.Base = index.Base;
@@ -285,9 +297,11 @@ bool SessionSettler::Impl::Round(const SessionIndex& index, const std::string& p
   // 4-6. The base brought to the index's state: a move cut short first
   // finished as it was begun.
   const std::vector<std::uint64_t> lineage = LineageOf(index);
+  if (LetGoneOf()) return false;
   if (State.Moving && !MoveBase(prefix, State.MovingTo, {})) return false;
   if (State.At != index.Current && !MoveBase(prefix, index.Current, lineage)) return false;
   // 7. What no path from the base's state needs any more.
+  if (LetGoneOf()) return false;
   RemoveUnneeded(index, prefix);
   return true;
 }
@@ -361,6 +375,14 @@ void SessionSettler::Tell(const SessionIndex& index, std::vector<Change> written
 }
 
 void SessionSettler::Finish() { impl_->WaitIdle(); }
+
+void SessionSettler::LetGo() {
+  std::lock_guard<std::mutex> lock(impl_->Lock);
+  impl_->HasPending = false;
+  impl_->PendingWritten.clear();
+  impl_->PendingShared = {};
+  ++impl_->LetGoes;
+}
 
 void SessionSettler::Forget() {
   impl_->WaitIdle();

@@ -109,6 +109,11 @@ class SessionSettler {
   // Waits until everything told is on the disk (or could not be); a round
   // waiting to start starts at once.
   void Finish();
+  // What was told and is not on the disk yet let go, for a session that
+  // ended that no start offers again: nothing waiting starts, and a round
+  // running stops at its next step, as at a step that failed. Returns at
+  // once; the next Tell is taken as ever.
+  void LetGo();
   // Forgets what it knew of the session (the base state is read again at
   // the next round): for the program state's reset.
   void Forget();

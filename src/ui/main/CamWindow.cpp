@@ -347,11 +347,14 @@ void CamUnload(int& cancel) {
     EnableMenus();
     return;
   }
+  // Answered: the session ends before its files go, so that a kill from
+  // here on leaves a start that offers nothing, and the work file is closed
+  // with no base copied for a start that would remove it.
+  workfiles::EndSessionCleanly();
   WorkFiles.Main.Close();
   DeleteMatching(FolderOf(Work.DrawMainStem), NameOf(Work.DrawMainStem) + ".*");
   DeleteMatching(FolderOf(Work.DrawPartStem), NameOf(Work.DrawPartStem) + ".*");
   DeleteMatching(Config.ProgramDir, "Temp.*");
-  workfiles::EndSessionCleanly();
   // The program folder is free for the next copy.
   ReleaseProgramFolder();
   window->closing = true;

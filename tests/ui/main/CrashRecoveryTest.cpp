@@ -4,17 +4,20 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SpoiledStates.h"
 #include "CamFixture.h"
+#include "FailKthWrite.h"
 #include "ModalSteps.h"
 #include "canvas_core/StatusBar.h"
 #include "core/JobFolders.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "files/DrawingFiles.h"
+#include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "files/FileForms.h"
 #include "platform/Canvas.h"
@@ -186,6 +189,50 @@ TEST_F(CrashRecovery, AStartAfterExitAsksNothing) {
   Restart();
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
+// An Exit whose question is answered ends the session before anything
+// else: the restore copy a load left to the settler, still unfinished
+// (the settler held back as a save holds it), is copied no further, and
+// none of the session's files is written or synced on the way out, for the
+// next start removes them all and offers nothing.
+TEST_F(CrashRecovery, AnExitRightAfterALoadCopiesNothingOfItsRestoreCopyAndTheNextStartOffersNothing) {
+  std::filesystem::create_directories(StrovaneFolder());
+  SelectJobFolder("Strovane");
+  for (int i = 0; i < 5000; ++i) Add(camtest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Strovane", "Large"), SaveResult::Saved);
+  auto held = std::make_unique<platform::KeptFilesWrite>();
+  ASSERT_TRUE(LoadDrawing("Strovane", "Large"));
+  const std::string part = platform::ResolvePath(install.Prog() + "Undo/" + Index().Base + ".part");
+  ASSERT_TRUE(platform::FileExists(part));
+  // Changed and not saved: No to the question.
+  SaveUndoState(-1);
+  Add(camtest::Line(0, 0, 100, 0));
+  SaveRestoreCopy();
+  Drawing.DrawingSaved = 0;
+  dialogs.answers = {platform::AnswerNo};
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites listed;
+    ASSERT_TRUE(Cam().Unload());
+    steps = platform::WritesMade();
+  }
+  held.reset();
+  EXPECT_EQ(ended, 1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::string undo = platform::ResolvePath(install.Prog() + "Undo/");
+  for (const std::string& step : steps)
+    if (step.find(undo) != std::string::npos) EXPECT_EQ(step.rfind("remove " + undo, 0), 0u) << step;
+  EXPECT_FALSE(platform::FileExists(install.Prog() + "Undo/Session.run"));
+  workfiles::FinishRestoreState();
+
+  Crash();
+  dialogs.messages.clear();
+  Restart();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_TRUE(UndoFolderFiles("*.part").empty());
+  EXPECT_TRUE(UndoFolderFiles("*.pieces").empty());
 }
 
 TEST_F(CrashRecovery, ACrashWithAnEmptyRestoreCopyAsksNothing) {
