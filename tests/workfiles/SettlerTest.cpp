@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DurableSteps.h"
@@ -315,6 +316,43 @@ TEST_F(Settler, ANewSessionsBaseIsNotSyncedWhileASaveWrites) {
   };
   EXPECT_EQ(baseSynced(whileSaving), 0) << testing::PrintToString(whileSaving);
   EXPECT_EQ(baseSynced(steps), 1) << testing::PrintToString(steps);
+  EXPECT_EQ(State().Session, 1u);
+  EXPECT_EQ(ReadBytes(s.BaseDrw()), s.Work());
+}
+
+// What the settler was told is let go (a session that ended through Exit):
+// the round running, held back before the new session's base is synced,
+// stops there, syncing and writing nothing more, and what was told after
+// it never starts; the next Tell is taken as ever.
+TEST_F(Settler, WhatIsLetGoOfIsNeitherSyncedNorWrittenAndTheNextTellIsTaken) {
+  SessionMaker s(prefix, kLength, Records(5, 0), 1);
+  workfiles::SessionSettler settler(prefix);
+  settler.ListWritesInArmedRuns(true);
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    auto save = std::make_unique<platform::KeptFilesWrite>();
+    settler.Tell(s.Index(), {});
+    for (int i = 0; i < 60000 && platform::WaitingForKeptFilesWrites() == 0 && settler.Rounds() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(settler.Rounds(), 0u);
+    workfiles::Change change = s.Make({{2, Record(kLength, 1)}}, 5);
+    const std::vector<std::string> before = platform::WritesMade();
+    settler.Tell(s.Index(), {std::move(change)});
+    settler.LetGo();
+    save.reset();
+    settler.Finish();
+    steps = platform::WritesMade();
+    steps.erase(steps.begin(), steps.begin() + static_cast<long>(before.size()));
+  }
+  EXPECT_EQ(settler.Rounds(), 1u);
+  EXPECT_FALSE(settler.LastRoundHeld());
+  EXPECT_EQ(steps, std::vector<std::string>{});
+  EXPECT_FALSE(platform::FileExists(workfiles::BaseStatePath(prefix)));
+
+  settler.Tell(s.Index(), {});
+  settler.Finish();
+  EXPECT_TRUE(settler.LastRoundHeld());
   EXPECT_EQ(State().Session, 1u);
   EXPECT_EQ(ReadBytes(s.BaseDrw()), s.Work());
 }
