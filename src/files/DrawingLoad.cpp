@@ -557,7 +557,9 @@ void TakeBack(TakenOver& taken) {
 // are until the load stands. False when any of that failed: the drawing is
 // then back as it was.
 bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken) {
-  WorkFiles.Main.Close();
+  // A restore copy still being made of the drawing's work file is left as
+  // it is: the new session drops it, and a take-back finishes it.
+  WorkFiles.Main.CloseLeavingCopy();
   const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
   bool ok = MoveDrawingAside(taken.Kept) && platform::RenameFile(platform::ResolvePath(scratch + ".drw"), work);
   const std::string base = workfiles::NameOf(scratch);

@@ -27,6 +27,7 @@
 #include "platform/Form.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
+#include "workfiles/BaseCopy.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
@@ -196,7 +197,9 @@ bool WriteImportAside(std::span<EntityRecord> records, const EntityRecord& heade
                       unsigned threads, const ImportFit* fit = nullptr, workfiles::RecordRoom* room = nullptr) {
   DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
-  file.Close();
+  // A restore copy still being made of the drawing's work file is left as
+  // it is: the new session drops it, and a take-back finishes it.
+  file.CloseLeavingCopy();
   if (!file.Open(ImportStem() + ".drw", core::kEntityRecordSize)) return false;
   if (room != nullptr) file.SwapDecodedRoom(*room);
   std::uint8_t headerBytes[core::kEntityRecordSize] = {};
@@ -525,6 +528,7 @@ bool ReplaceWithNewDrawing(const std::string& materialName) {
   if (!WriteImportAside(none, NewHeaderRecord(), false, true, 1)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
+    workfiles::FinishBaseCopyNow(workfiles::SessionBaseStem());
     workfiles::OpenMainWorkFile();
     workfiles::ReportDiskError();
     return false;
@@ -578,6 +582,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
                         &room)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
+    workfiles::FinishBaseCopyNow(workfiles::SessionBaseStem());
     workfiles::OpenMainWorkFile();
     // The room lent comes back where the store did not take it.
     if (room.data() == lent) WorkFiles.Main.SwapDecodedRoom(room);

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "files/DrawingSave.h"
 #include "platform/Files.h"
+#include "workfiles/BaseCopy.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/RecordStore.h"
@@ -126,6 +127,9 @@ void InstallFileLinks() { SubsystemLinks.FinishTakeOverJournal = FinishTakeOverJ
 void TakeBackDrawing(KeptDrawing& kept) {
   WorkFiles.Main.Close();
   LetGoDrawingAside(kept);
+  // The drawing's restore copy, left unfinished when its work file was
+  // closed for the other, is made before anything writes that file again.
+  workfiles::FinishBaseCopyNow(workfiles::SessionBaseStem());
   workfiles::OpenMainWorkFile();
   workfiles::TakeDrawingHeader(kept.Header);
   MainSession.RecordCount = kept.RecordCount;

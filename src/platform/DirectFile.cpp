@@ -68,6 +68,10 @@ bool DirectFile::OpenForReading(const std::string& hostPath) {
 
 void DirectFile::Close() {
   if (copy_) copy_->Finish();
+  CloseLeavingCopy();
+}
+
+void DirectFile::CloseLeavingCopy() {
   copy_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

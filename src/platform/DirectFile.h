@@ -151,7 +151,13 @@ class DirectFile {
   bool Open(const std::string& hostPath);
   // Opens the file at a host path for reading only; false when missing.
   bool OpenForReading(const std::string& hostPath);
+  // Closes the file; a standing copy of it is finished first.
   void Close();
+  // Closes the file leaving its standing copy as it is: the copy goes on
+  // from descriptors of its own, so nothing may write the file again (it is
+  // replaced and let go) while the copy is owed, but for a writer the copy
+  // was finished for first.
+  void CloseLeavingCopy();
   bool IsOpen() const { return fd_ >= 0; }
 
   // The whole file, read in one go.

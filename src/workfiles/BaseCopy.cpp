@@ -1,7 +1,9 @@
 #include "workfiles/BaseCopy.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -13,8 +15,9 @@ namespace workfiles {
 
 namespace {
 
-// The one base owed: its drawing's host path and its copy (under the
-// path's part name).
+// A base owed: its drawing's host path and its copy (under the path's
+// part name). Two are owed at most for a moment: the new session's, begun
+// before the old one's is let go, once the new session stands.
 struct Owed {
   std::string Path;
   std::shared_ptr<platform::StandingCopy> Copy;
@@ -24,9 +27,13 @@ std::mutex& OwedLock() {
   static std::mutex* lock = new std::mutex;  // never destroyed: the settler may outlive statics
   return *lock;
 }
-Owed& TheOwed() {
-  static Owed* owed = new Owed;
+std::vector<Owed>& TheOwed() {
+  static std::vector<Owed>* owed = new std::vector<Owed>;
   return *owed;
+}
+// The base owed at `path`, under the lock (end() when none is).
+std::vector<Owed>::iterator OwedAt(const std::string& path) {
+  return std::find_if(TheOwed().begin(), TheOwed().end(), [&path](const Owed& o) { return o.Path == path; });
 }
 
 // The name a base's drawing (host path) is copied under until it is whole,
@@ -37,19 +44,21 @@ std::string PiecesOf(const std::string& path) { return path + ".pieces"; }
 // The base owed at `path` made whole under its name (FinishBaseCopy),
 // `givingWay` to a save between its pieces (StandingCopy::Finish).
 bool FinishCopyOf(const std::string& path, bool givingWay) {
-  Owed owed;
+  std::shared_ptr<platform::StandingCopy> copy;
   {
     const std::lock_guard<std::mutex> lock(OwedLock());
-    if (TheOwed().Path != path) return true;
-    owed = TheOwed();
+    const auto owed = OwedAt(path);
+    if (owed == TheOwed().end()) return true;
+    copy = owed->Copy;
   }
   // The pieces are copied with the lock let go: the writes of the work file
   // copy those they reach meanwhile.
-  const bool whole = owed.Copy->Finish(givingWay);
+  const bool whole = copy->Finish(givingWay);
   const std::lock_guard<std::mutex> lock(OwedLock());
-  if (TheOwed().Path != path) return true;  // made meanwhile
+  const auto owed = OwedAt(path);
+  if (owed == TheOwed().end() || owed->Copy != copy) return true;  // made or let go meanwhile
   if (!whole || !platform::RenameFile(PartOf(path), path)) return false;
-  TheOwed() = {};
+  TheOwed().erase(owed);
   platform::DeleteFile(PiecesOf(path));
   return true;
 }
@@ -57,26 +66,22 @@ bool FinishCopyOf(const std::string& path, bool givingWay) {
 // The base owed for `stem` taken off the books and given up (empty when
 // none is owed for it): no piece is copied any more.
 Owed GiveUp(const std::string& stem) {
-  Owed owed;
+  Owed given;
   {
     const std::lock_guard<std::mutex> lock(OwedLock());
-    if (stem.empty() || TheOwed().Path != platform::ResolvePath(stem + ".drw")) return {};
-    owed = std::move(TheOwed());
-    TheOwed() = {};
+    const auto owed = stem.empty() ? TheOwed().end() : OwedAt(platform::ResolvePath(stem + ".drw"));
+    if (owed == TheOwed().end()) return {};
+    given = std::move(*owed);
+    TheOwed().erase(owed);
   }
-  owed.Copy->Abandon();
-  return owed;
+  given.Copy->Abandon();
+  return given;
 }
 
 }  // namespace
 
 bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::string& workStem) {
-  std::string earlier;
-  {
-    const std::lock_guard<std::mutex> lock(OwedLock());
-    earlier = TheOwed().Path;
-  }
-  if (!earlier.empty()) FinishCopyOf(earlier, false);
+  GiveUp(stem);
   DeleteDrawingFiles(stem);
   const std::string path = platform::ResolvePath(stem + ".drw");
   platform::DirectFile target, record;
@@ -93,12 +98,16 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
     return false;
   }
   const std::lock_guard<std::mutex> lock(OwedLock());
-  TheOwed() = {path, std::move(copy)};
+  TheOwed().push_back({path, std::move(copy)});
   return true;
 }
 
 bool FinishBaseCopy(const std::string& stem) {
   return stem.empty() || FinishCopyOf(platform::ResolvePath(stem + ".drw"), true);
+}
+
+bool FinishBaseCopyNow(const std::string& stem) {
+  return stem.empty() || FinishCopyOf(platform::ResolvePath(stem + ".drw"), false);
 }
 
 void DropBaseCopy(const std::string& stem) {

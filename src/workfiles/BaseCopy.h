@@ -20,8 +20,9 @@ class RecordStore;
 
 // Begins the base `stem` (".drw" and its bend files, `workStem`'s bend
 // files copied now): the store's file copied as it is now. A base begun
-// before and not yet finished is finished first. False, nothing of it
-// left, when it cannot be begun.
+// before for another session goes on until it is made or dropped (a new
+// session drops the old one's once it stands). False, nothing of it left,
+// when it cannot be begun.
 bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::string& workStem);
 // The base begun for `stem` made whole under its name, by the settler:
 // between its pieces it waits while a save writes
@@ -29,6 +30,10 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
 // it stands. False, the base still owed, when it cannot be made now (a full
 // disk).
 bool FinishBaseCopy(const std::string& stem);
+// The same at once, on the calling thread, not waiting for a save: for a
+// drawing taken back whose work file was closed leaving its base unfinished,
+// before anything writes that file again.
+bool FinishBaseCopyNow(const std::string& stem);
 // The base owed for `stem` let go, its copy removed (a session that did not
 // begin).
 void DropBaseCopy(const std::string& stem);

@@ -36,7 +36,11 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
   return Reload();
 }
 
-void RecordStore::Close() {
+void RecordStore::Close() { CloseFile(/*finishCopy=*/true); }
+
+void RecordStore::CloseLeavingCopy() { CloseFile(/*finishCopy=*/false); }
+
+void RecordStore::CloseFile(bool finishCopy) {
   WaitForMarkFlagWrites();
   // A capture outlives a close (the work file closed to be replaced by
   // other means, or opened again): the file as it was at its start is kept
@@ -49,7 +53,10 @@ void RecordStore::Close() {
   }
   if (!capture_.Whole) EndCaptureQuietly();
   ApplyDeferredCut();
-  file_.Close();
+  if (finishCopy)
+    file_.Close();
+  else
+    file_.CloseLeavingCopy();
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
   // and making fresh records costs more than decoding into those there are.

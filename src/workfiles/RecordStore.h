@@ -67,6 +67,10 @@ class RecordStore : public platform::RecordFile {
   // of the whole file.
   bool Open(const std::string& path, int recordLength) override;
   void Close() override;
+  // Closes the store as Close does, leaving a standing copy of its file
+  // unfinished (platform::DirectFile::CloseLeavingCopy): for a work file
+  // that a drawing taking its place lets go of.
+  void CloseLeavingCopy();
   bool IsOpen() const override { return file_.IsOpen(); }
   int RecordLength() const override { return length_; }
   const std::string& Path() const override { return path_; }
@@ -328,6 +332,8 @@ class RecordStore : public platform::RecordFile {
   bool ReloadIfReplaced();
 
  private:
+  // Close, the file's standing copy finished first or left as it is.
+  void CloseFile(bool finishCopy);
   // The thread that writes the mark flags handed over aside, with the runs
   // handed to it (WriteMarkFlags with `aside`; workfiles/MarkFlagWriter.h).
   std::unique_ptr<MarkFlagWriter> flagWriter_;

@@ -346,6 +346,7 @@ bool StartSessionOn(const std::string& wholeBeforeStem, const std::function<void
   bool written = true;
   const bool named = !Work.UndrawPrefix.empty() && !Work.DrawMainStem.empty();
   const std::string base = named ? NextBaseStem() : std::string();
+  const std::string oldBase = SessionBaseStem();
   auto write = [&] { written = !named || WriteBase(base); };
   if (later) {
     // The canvas first, then the copy begun: the base holds the work file
@@ -377,6 +378,9 @@ bool StartSessionOn(const std::string& wholeBeforeStem, const std::function<void
     if (named) DeleteDrawingFiles(base);
     ShowDiskError();
   } else {
+    // The old session's base, if still being copied (a drawing that took
+    // the work file's place closed it leaving the copy), is needed no more.
+    if (oldBase != base) DropBaseCopy(oldBase);
     ShowStacks(MainSession);
     if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   }

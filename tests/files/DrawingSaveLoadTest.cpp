@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "FailKthWrite.h"
 #include "KillChild.h"
@@ -20,6 +23,7 @@
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
+#include "files/DxfImport.h"
 #include "platform/CanvasSurface.h"
 #include "canvas_core/Primitives.h"
 #include "render/DrawEntity.h"
@@ -493,6 +497,68 @@ TEST_F(DrawingSaveLoad, ASaveRightAfterALoadWritesBeforeTheLoadsRestoreCopy) {
   EXPECT_GE(copied, 3);
   EXPECT_GE(synced, 1);
   EXPECT_GT(firstCopy, lastSave) << testing::PrintToString(steps);
+}
+
+// A drawing that takes the work file's place while the restore copy of the
+// drawing loaded before is still being made (the settler held back, as a
+// save holds it) copies nothing more of that copy: the work file is closed
+// leaving it, and once the new session stands it is dropped, its files
+// gone. The new drawing's own copy is made whole after. A load that cannot
+// stand takes the drawing back with its copy made whole first, before
+// anything writes its work file again.
+TEST_F(DrawingSaveLoad, ADrawingTakingThePlaceOfOneWhoseRestoreCopyIsBeingMadeCopiesNothingMoreOfIt) {
+  for (int i = 0; i < 5000; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  StartOther();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
+  struct Case {
+    const char* what;
+    std::function<bool()> take;  // the drawing that takes the work file's place
+    bool stands;
+  };
+  const Case cases[] = {
+      {"a load", [] { return LoadDrawing("Jobs1", "Small"); }, true},
+      {"a new drawing", [] { return ReplaceWithNewDrawing(""); }, true},
+      {"a load that cannot stand",
+       [this] {
+         platform::ArmWriteFaultOn("rename " + platform::ResolvePath(workfiles::LoadScratchStem() + ".drw") + " -> ");
+         const bool loaded = LoadDrawing("Jobs1", "Small");
+         platform::DisarmWriteFault();
+         return loaded;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartOther();
+    auto held = std::make_unique<platform::KeptFilesWrite>();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+    const std::string loaded = Read(Prog("DrawMain.drw"));
+    const std::string base = platform::ResolvePath(workfiles::SessionBaseStem() + ".drw");
+    ASSERT_TRUE(platform::FileExists(base + ".part"));
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites listed;
+      EXPECT_EQ(c.take(), c.stands);
+      steps = platform::WritesMade();
+    }
+    const std::string baseNow = platform::ResolvePath(workfiles::SessionBaseStem() + ".drw");
+    platform::WaitForReplacedFilesFreed();
+    if (c.stands) {
+      for (const std::string& step : steps) EXPECT_NE(step, "copy into " + base + ".part");
+      EXPECT_NE(baseNow, base);
+      EXPECT_FALSE(platform::FileExists(base + ".part"));
+      EXPECT_FALSE(platform::FileExists(base + ".pieces"));
+      EXPECT_FALSE(platform::FileExists(base));
+    } else {
+      EXPECT_EQ(baseNow, base);
+      EXPECT_FALSE(platform::FileExists(base + ".part"));
+      EXPECT_TRUE(Read(base) == loaded);
+    }
+    held.reset();
+    workfiles::FinishRestoreState();
+    EXPECT_TRUE(Read(baseNow) == Read(Prog("DrawMain.drw")));
+  }
 }
 
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
