@@ -692,6 +692,9 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // The drawing's state is noted while its store still holds its records:
   // its header read once the room is lent would fill the room again.
   TakenOver taken = KeepForLoad();
+  // The take-over journal is written while the drawing is converted: the
+  // user does not wait for its sync after the conversion.
+  BeginDrawingAside(taken.Kept);
   Converted converted;
   WorkFiles.Main.SwapDecodedRoom(converted.Room);
   const std::string scratch = workfiles::LoadScratchStem();
@@ -718,6 +721,8 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // failed, or one whose records were put in a new order).
   if (converted.Room.size() > 0 && WorkFiles.Main.IsOpen()) WorkFiles.Main.SwapDecodedRoom(converted.Room);
   if (!takenOver) {
+    // The journal written ahead goes where no file went aside.
+    LetGoDrawingAside(taken.Kept);
     workfiles::DeleteFilesOfStem(scratch);
     if (snapBuildStopped && DrawingFileHooks.RestartSnapBuild) DrawingFileHooks.RestartSnapBuild();
     LoadError();

@@ -51,8 +51,10 @@ KeptDrawing KeepDrawing();
 bool MoveDrawingAside(KeptDrawing& kept);
 // The take-over journal for the work file's files as they stand written
 // ahead, on a thread of its own, so that its sync runs while the caller
-// reads what takes the drawing's place; the caller makes no write of its
-// own until WaitForDrawingAside (the writes keep their order). Then
+// reads what takes the drawing's place; meanwhile the caller writes none
+// of the files it names (a load writes its scratch drawing), and a caller
+// whose own writes are to follow the journal's (an import's) waits with
+// WaitForDrawingAside first. Then
 // MoveDrawingAside moves the files it names (it writes the journal again
 // where the files are others by then); a take-over that ends before it
 // lets the journal go with TakeBackDrawing or LetGoDrawingAside.
