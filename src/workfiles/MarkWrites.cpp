@@ -59,6 +59,22 @@ bool MarkWrites::Take(std::int32_t n, std::int16_t flag, std::int16_t had) {
   return true;
 }
 
+bool MarkWrites::WriteUnmarked(std::int32_t n, std::int32_t count, std::int16_t flag) {
+  for (const std::int32_t end = n + count; n < end;) {
+    // The first through Write (a new run or span, or a write of the run
+    // before), the others of the run's room after it together.
+    if (!Write(n, flag, 0)) return false;
+    ++n;
+    const std::int32_t together = static_cast<std::int32_t>(
+        std::min<std::size_t>(kRunRecords - run_.size(), static_cast<std::size_t>(end - n)));
+    taken_.back().Count += together;
+    had_.insert(had_.end(), static_cast<std::size_t>(together), 0);
+    run_.insert(run_.end(), static_cast<std::size_t>(together), flag);
+    n += together;
+  }
+  return true;
+}
+
 bool MarkWrites::Finish(const std::function<void()>& meanwhile) {
   if (finished_) return !failed_;
   finished_ = true;

@@ -69,6 +69,9 @@ class MarkWrites {
     }
     return Take(n, flag, had);
   }
+  // The same for the `count` records from n on, none of them marked (each
+  // holding flag 0), each taking `flag`.
+  bool WriteUnmarked(std::int32_t n, std::int32_t count, std::int16_t flag);
   // Writes the flags not written yet. True when every write went through.
   // After a failed one the records taken go back as they were, drawn so,
   // the marked count too, and "Disk Error !" is said: false. `meanwhile`,

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
@@ -62,15 +64,42 @@ struct KeptOfRecords {
   }
 };
 
+// Where what the store knows of the kinds of the drawing's records tells
+// every record's new flag from its flag alone, whatever its type (every
+// kind met gives the same, and none moves the sheet): a type among them,
+// whose new flags are every record's, and the new flag of an unmarked
+// record. None where it does not.
+struct UniformKinds {
+  std::int16_t Type = 0;
+  std::int16_t UnmarkedFlag = 0;
+};
+std::optional<UniformKinds> UniformKindsOf(Pass pass) {
+  const workfiles::RecordKinds* kinds = WorkFiles.Main.KnownKinds();
+  if (kinds == nullptr || kinds->OtherTypes) return std::nullopt;
+  std::optional<UniformKinds> uniform;
+  for (std::size_t t = 0; t < kinds->Types.size(); ++t) {
+    if (!kinds->Types.test(t)) continue;
+    const std::int16_t type = static_cast<std::int16_t>(t);
+    if (SheetType(type)) return std::nullopt;
+    // A marked record's new flag is that of whether the kind is markable,
+    // and of the key's leaving multi-parts out, as an unmarked one's is.
+    const std::int16_t now = NewFlag(pass, type, 0);
+    if (uniform && now != uniform->UnmarkedFlag) return std::nullopt;
+    uniform = UniformKinds{type, now};
+  }
+  return uniform;
+}
+
 // The record whose type and flag the walk below reads a few records on is
 // asked of the memory now, where it must be reached (nothing is decoded
 // or read by this): a drawing's records outgrow the caches, and without it
 // the walk waits on the memory for the type and flag of every record.
+// `typeToo` false: its flag alone.
 constexpr std::int32_t kFetchedAhead = 8;
-void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
+void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n, bool typeToo = true) {
   if (n > MainSession.RecordCount || kept.Unmarked(n) || !WorkFiles.Main.IsDecoded(n)) return;
   const char* record = reinterpret_cast<const char*>(MainRecordInPlace(n));
-  __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
+  if (typeToo) __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
   __builtin_prefetch(record + offsetof(core::EntityRecord, MarkFlag));
 }
 
@@ -79,10 +108,11 @@ void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
 // what the last redraw drew, where it can be), with the pixels a full
 // redraw leaves. A mark flag that cannot be written ends the walk: the
 // flags written go back and "Disk Error !" is said. An unmarked record's
-// type is read from what the store keeps of every record; a record itself
-// is reached only where that does not tell its new flag (a marked one), or
-// where it moves the sheet, and then read where the store holds it; only a
-// record moving the sheet is copied. A build of the snap set under way
+// type is read from what the store keeps of every record (none is read
+// where the kinds of the drawing's records tell every new flag); a record
+// itself is reached only where that does not tell its new flag (a marked
+// one), or where it moves the sheet, and then read where the store holds
+// it; only a record moving the sheet is copied. A build of the snap set under way
 // aside is held meanwhile, so that the walk, the flag writes and the
 // redraw have the processors, and goes on once the canvas is painted (a
 // marking changes no piece of the set).
@@ -97,26 +127,57 @@ void MarkPass(Pass pass) {
   // The record as marked, where it is drawn or moves the sheet: one room
   // for the walk, not one made (and cleared) for every record.
   core::EntityRecord copy;
+  // Where the kinds tell every record's new flag from its flag, no type
+  // is read: each stretch of unmarked records up to the next marked one is
+  // taken whole, and of a marked record only its flag is read.
+  const std::optional<UniformKinds> uniform = UniformKindsOf(pass);
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     // Records unmarked by what is kept that do not move the sheet only
     // take their new flags: they are taken in a loop of their own, up to
     // the next record that is marked or moves the sheet, which the walk
     // below reaches.
-    {
-      const std::int32_t last = std::min(MainSession.RecordCount, kept.KeptTo());
-      bool taken = true;
-      for (; n <= last && kept.Marked[static_cast<std::size_t>(n - 1)] == 0; ++n) {
-        const std::int16_t type = kept.Boxes[static_cast<std::size_t>(n - 1)].Type;
-        if (SheetType(type)) break;
-        FetchTypeAndFlag(kept, n + kFetchedAhead);
-        const std::int16_t now = NewFlag(pass, type, 0);
-        if (now == 0) continue;
-        if (!(taken = marks.Write(n, now, 0))) break;
-        ++changed;
-        if (pass == Pass::Invert) ++MainSession.MarkedCount;
+    const std::int32_t last = std::min(MainSession.RecordCount, kept.KeptTo());
+    bool taken = true;
+    if (uniform && n <= last) {
+      const std::uint8_t* marked = kept.Marked.data();
+      const std::size_t from = static_cast<std::size_t>(n - 1), to = static_cast<std::size_t>(last);
+      if (marked[from] == 0) {
+        const void* next = std::memchr(marked + from, 1, to - from);
+        const std::int32_t end =
+            next == nullptr ? last + 1 : static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - marked) + 1;
+        if (uniform->UnmarkedFlag != 0) {
+          if (!marks.WriteUnmarked(n, end - n, uniform->UnmarkedFlag)) break;
+          changed += end - n;
+          if (pass == Pass::Invert) MainSession.MarkedCount += end - n;
+        }
+        n = end - 1;
+        continue;
       }
-      if (!taken || n > MainSession.RecordCount) break;
+      for (; n <= last && kept.Marked[static_cast<std::size_t>(n - 1)] != 0; ++n) {
+        FetchTypeAndFlag(kept, n + kFetchedAhead, /*typeToo=*/false);
+        const core::EntityRecord* held = MainRecordInPlace(n);
+        if (held == nullptr) continue;
+        const std::int16_t flag = held->MarkFlag, now = NewFlag(pass, uniform->Type, flag);
+        if (now == flag) continue;
+        if (!(taken = marks.Write(n, now, flag))) break;
+        ++changed;
+        if (pass == Pass::Invert) MainSession.MarkedCount += now != 0 ? 1 : -1;
+      }
+      if (!taken) break;
+      --n;
+      continue;
     }
+    for (; n <= last && kept.Marked[static_cast<std::size_t>(n - 1)] == 0; ++n) {
+      const std::int16_t type = kept.Boxes[static_cast<std::size_t>(n - 1)].Type;
+      if (SheetType(type)) break;
+      FetchTypeAndFlag(kept, n + kFetchedAhead);
+      const std::int16_t now = NewFlag(pass, type, 0);
+      if (now == 0) continue;
+      if (!(taken = marks.Write(n, now, 0))) break;
+      ++changed;
+      if (pass == Pass::Invert) ++MainSession.MarkedCount;
+    }
+    if (!taken || n > MainSession.RecordCount) break;
     FetchTypeAndFlag(kept, n + kFetchedAhead);
     const core::EntityRecord* held = nullptr;
     std::int16_t type = 0, flag = 0;

@@ -65,9 +65,10 @@ class LargeMarking : public CamFixture {
  protected:
   // kPunches punches in rows over the sheet, every seventh marked and
   // every eleventh else holding another flag than -1 (marked too), written
-  // in one block (held decoded from then on, as after a load), and the
-  // canvas drawn.
-  void Drawing() {
+  // in one block (held decoded from then on), and the canvas drawn. With
+  // `loaded`, the file is then taken whole as a load takes it, so that the
+  // store knows the kinds of its records (and the marking reads no type).
+  void Drawing(bool loaded = false) {
     ASSERT_TRUE(WorkFiles.Main.Truncate(1));
     std::vector<core::EntityRecord> records;
     std::int32_t marked = 0;
@@ -83,6 +84,13 @@ class LargeMarking : public CamFixture {
     header.RecordCount = MainSession.RecordCount;
     Put(1, header);
     MainSession.MarkedCount = marked;
+    if (loaded) {
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(WorkFiles.Main.GetRange(1, MainSession.RecordCount, bytes));
+      ASSERT_TRUE(WorkFiles.Main.ReplaceContent(bytes.data(), bytes.size()));
+      WorkFiles.Main.DecodeAll();
+      ASSERT_NE(WorkFiles.Main.KnownKinds(), nullptr);
+    }
     SessionRedraw(MainSession, 0);
   }
   // The punches' flags as the file holds them, read by a store of its own.
@@ -92,10 +100,14 @@ class LargeMarking : public CamFixture {
   static std::vector<std::uint32_t> Canvas() { return CamCanvas().Surface().Pixels(); }
 };
 
+// The drawing written in a block, and loaded, whose kinds the store knows.
+const bool kLoaded[] = {false, true};
+
 TEST_F(LargeMarking, TheFileHoldsTheFlagsHeldAndTheCanvasIsARedrawOfThem) {
+  for (const bool loaded : kLoaded)
   for (const MarkingRow& row : kRows) {
-    SCOPED_TRACE(row.why);
-    ASSERT_NO_FATAL_FAILURE(Drawing());
+    SCOPED_TRACE(std::string(row.why) + (loaded ? ", loaded" : ""));
+    ASSERT_NO_FATAL_FAILURE(Drawing(loaded));
     const std::vector<std::uint32_t> before = Canvas();
     std::vector<std::int16_t> expected = FileFlags();
     for (std::int16_t& flag : expected) flag = row.flag(flag);
@@ -115,11 +127,12 @@ TEST_F(LargeMarking, TheFileHoldsTheFlagsHeldAndTheCanvasIsARedrawOfThem) {
 }
 
 TEST_F(LargeMarking, AWriteThatFailsAnywhereLeavesTheFlagsTheCountAndTheCanvasAndSaysSoOnce) {
+  for (const bool loaded : kLoaded)
   for (const MarkingRow& row : kRows) {
-    SCOPED_TRACE(row.why);
+    SCOPED_TRACE(std::string(row.why) + (loaded ? ", loaded" : ""));
     for (long k = 1;; ++k) {
       SCOPED_TRACE("write " + std::to_string(k) + " fails");
-      ASSERT_NO_FATAL_FAILURE(Drawing());
+      ASSERT_NO_FATAL_FAILURE(Drawing(loaded));
       const std::vector<std::uint32_t> before = Canvas();
       const std::vector<std::int16_t> flags = FileFlags();
       const std::int32_t marked = MainSession.MarkedCount;
