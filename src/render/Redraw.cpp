@@ -594,19 +594,24 @@ bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t
 
 // What the last record pass drawn in stretches (DrawRecordsOnThreads)
 // left for a recolour of its stretches: per record (element n - 1 is
-// record n's) its colour before the marked rule and whether it was drawn
-// marked (kNotDrawn: not drawn, out of view), as the pass drew the records
-// in view; how many stretches it
+// record n's) its colour before the marked rule, its type and whether it
+// was drawn marked (kNotDrawn: not drawn, out of view), as the pass drew
+// the records in view, side by side (a recolour reads them all); how many
+// stretches it
 // drew and which drawing in stretches it was. `Valid` once the redraw it
 // was part of has ended, with what the pass was drawn from: the store
 // and its changes then, the records and the settings of the picture (the
 // pass drew on threads, so no record changed by the pass: a pass that
 // joins forced moves draws the same where every record is drawn on its
 // own).
+struct DrawnRecord {
+  std::int32_t Normal = 0;  // a colour of 24 bits
+  std::int16_t Type = 0;
+  std::uint8_t Marked = 0;
+};
 struct DrawnColours {
   bool Valid = false;
-  std::vector<std::int32_t> Normal;  // colours of 24 bits
-  std::vector<std::uint8_t> Marked;
+  std::vector<DrawnRecord> Records;
   int Stretches = 0;
   unsigned long Drawing = 0;
   const platform::CanvasDrawing* Surface = nullptr;
@@ -660,8 +665,7 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
   // marked, for a recolour of what the stretches keep.
   DrawnColours& drawn = drawnColours;
   drawn.Valid = false;
-  drawn.Normal.assign(static_cast<std::size_t>(std::max(count, 1)), 0);
-  drawn.Marked.assign(static_cast<std::size_t>(std::max(count, 1)), kNotDrawn);
+  drawn.Records.assign(static_cast<std::size_t>(std::max(count, 1)), DrawnRecord{0, 0, kNotDrawn});
   DrawStretchesOnThreads(surface, threads, stretches, [&](int k) {
     platform::DeferredDrawing& drawing = recordStretches[static_cast<std::size_t>(k)]->Drawing;
     // The records tried (2 .. count, or those near the view) in equal
@@ -678,8 +682,8 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
           IsToolBoxInView(box[0], box[1], box[2], box[3], map)) {
         const EntityRecord& record = *records[i];
         drawing.SetRecord(static_cast<std::uint32_t>(n));
-        drawn.Normal[i] = static_cast<std::int32_t>(NormalEntityColour(record));
-        drawn.Marked[i] = DrawnMarked(record.MarkFlag) ? 1 : 0;
+        drawn.Records[i] = {static_cast<std::int32_t>(NormalEntityColour(record)), record.Type,
+                            static_cast<std::uint8_t>(DrawnMarked(record.MarkFlag) ? 1 : 0)};
         DrawEntityInView(CanvasWindow::Main, n, record, kDrawNormal);
       }
     }
@@ -1049,53 +1053,72 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
   if (!store.WritesSince(d.Changes, spans, /*marks=*/true)) return false;
   std::sort(spans.begin(), spans.end());
   const std::vector<std::uint8_t>& marks = store.Marks();
-  const std::vector<core::RecordBox>& boxes = store.Boxes();
-  if (marks.size() < static_cast<std::size_t>(count) || boxes.size() < static_cast<std::size_t>(count) ||
-      d.Normal.size() < static_cast<std::size_t>(count) || d.Marked.size() < static_cast<std::size_t>(count))
-    return false;
+  if (marks.size() < static_cast<std::size_t>(count) || d.Records.size() < static_cast<std::size_t>(count)) return false;
   // Taken as drawn from here on: a recolour that fails leaves a full
   // redraw, which takes the records anew.
   d.Valid = false;
-  // Whether the colour rules let each kind of record's change be a
-  // recolour, asked once for each (records of a kind follow one another).
-  struct Asked {
-    std::int16_t Type = -1;
-    long From = -1, To = -1;
-    bool Leaves = false;
-  } asked;
+  // Whether a record is drawn marked now, by whether the store has it
+  // marked (the rule reads the view's state alone besides).
+  const std::uint8_t drawnMarked[2] = {static_cast<std::uint8_t>(DrawnMarked(0) ? 1 : 0),
+                                       static_cast<std::uint8_t>(DrawnMarked(-1) ? 1 : 0)};
+  // The changes of colour worked out, which records of one kind share: of
+  // a record of this type and colour drawn `Was` and now `Now`, the change
+  // it takes (see Recolouring; 0 none), each kept in a slot of its own (by
+  // what it is of), where another may take its place. A drawing's records
+  // take turns among a few kinds.
+  struct Known {
+    std::int32_t Normal = -1;
+    std::int16_t Type = 0;
+    std::uint8_t Was = kNotDrawn, Now = kNotDrawn;
+    std::uint8_t Change = 0;
+  };
+  constexpr unsigned kKnownBits = 6;
+  Known known[1u << kKnownBits];
+  const auto slotOf = [](std::int32_t normal, std::int16_t type, std::uint8_t was, std::uint8_t now) {
+    const std::uint64_t key = static_cast<std::uint32_t>(normal) |
+                              std::uint64_t{static_cast<std::uint16_t>(type)} << 32 |
+                              std::uint64_t{static_cast<std::uint8_t>(was * 2 + now)} << 48;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kKnownBits));
+  };
   // Each record's change of colour, a byte a record (see Recolouring).
   platform::DeferredDrawing::Recolouring changes;
   changes.Of.assign(static_cast<std::size_t>(count) + 1, 0);
-  std::uint8_t lastChange = 0;  // the change of the record before, which most records share
   long next = 2;  // the first record not looked at yet
+  constexpr std::size_t kRecordsAhead = 64;
   for (const std::pair<long, long>& w : spans) {
     for (long n = std::max(w.first, next); n < w.second && n <= count; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
-      const std::uint8_t was = d.Marked[i];
-      const std::uint8_t now = DrawnMarked(marks[i] != 0 ? -1 : 0) ? 1 : 0;
+      // What a few records on holds is asked of the memory now.
+      if (i + kRecordsAhead < d.Records.size()) {
+        __builtin_prefetch(&d.Records[i + kRecordsAhead], 1);
+        __builtin_prefetch(&marks[std::min(i + kRecordsAhead * 8, marks.size() - 1)]);
+      }
+      DrawnRecord& drawn = d.Records[i];
+      const std::uint8_t was = drawn.Marked;
+      const std::uint8_t now = drawnMarked[marks[i] != 0 ? 1 : 0];
       if (was == kNotDrawn || now == was) continue;
-      d.Marked[i] = now;
-      const long from = NormalMainColour(d.Normal[i], was != 0), to = NormalMainColour(d.Normal[i], now != 0);
-      if (from == to) continue;
-      const std::int16_t type = boxes[i].Type;
-      if (type != asked.Type || from != asked.From || to != asked.To)
-        asked = {type, from, to, RecolourLeavesOtherColours(type, from, to)};
-      if (!asked.Leaves) return false;
-      const platform::DeferredDrawing::ColourChange change{static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
-      const auto same = [&](std::uint8_t k) {
-        return k != 0 && changes.Changes[k - 1].From == change.From && changes.Changes[k - 1].To == change.To;
-      };
-      if (!same(lastChange)) {
-        lastChange = 0;
-        for (std::size_t k = 0; k < changes.Changes.size() && lastChange == 0; ++k)
-          if (same(static_cast<std::uint8_t>(k + 1))) lastChange = static_cast<std::uint8_t>(k + 1);
-        if (lastChange == 0) {
-          if (changes.Changes.size() == changes.kMostChanges) return false;
-          changes.Changes.push_back(change);
-          lastChange = static_cast<std::uint8_t>(changes.Changes.size());
+      drawn.Marked = now;
+      Known& last = known[slotOf(drawn.Normal, drawn.Type, was, now)];
+      if (last.Normal != drawn.Normal || last.Type != drawn.Type || last.Was != was || last.Now != now) {
+        last = {drawn.Normal, drawn.Type, was, now, 0};
+        const long from = NormalMainColour(drawn.Normal, was != 0), to = NormalMainColour(drawn.Normal, now != 0);
+        if (from != to) {
+          // Whether the colour rules let this kind of record's change be a
+          // recolour.
+          if (!RecolourLeavesOtherColours(drawn.Type, from, to)) return false;
+          const platform::DeferredDrawing::ColourChange change{static_cast<std::int32_t>(from),
+                                                               static_cast<std::int32_t>(to)};
+          for (std::size_t k = 0; k < changes.Changes.size() && last.Change == 0; ++k)
+            if (changes.Changes[k].From == change.From && changes.Changes[k].To == change.To)
+              last.Change = static_cast<std::uint8_t>(k + 1);
+          if (last.Change == 0) {
+            if (changes.Changes.size() == changes.kMostChanges) return false;
+            changes.Changes.push_back(change);
+            last.Change = static_cast<std::uint8_t>(changes.Changes.size());
+          }
         }
       }
-      changes.Of[static_cast<std::size_t>(n)] = lastChange;
+      changes.Of[static_cast<std::size_t>(n)] = last.Change;
     }
     next = std::max(next, w.second);
   }

@@ -119,6 +119,11 @@ struct Options {
   const char* name;
   bool path, ends, centres, zoomed;
   bool recolours;  // the marking recolours the last redraw's records
+  // The direction arrows in the tooling colour: a tooled line profile's
+  // arrows could not be told from its outline, a pattern's or a punch's
+  // of that colour can (whose outlines alone a recolour changes). A
+  // marking (of profiles too) is drawn again, an unmarking recoloured.
+  bool arrowsInTooling = false;
 };
 
 const Options kOptions[] = {
@@ -127,6 +132,7 @@ const Options kOptions[] = {
     {"path hidden, zoomed partly off the canvas", false, false, true, true, true},
     {"path shown", true, false, false, false, false},
     {"path shown, zoomed partly off the canvas", true, true, false, true, false},
+    {"path hidden, the direction arrows in the tooling colour", false, false, false, false, true, true},
 };
 
 class MarkingPixels : public CamFixture {
@@ -137,11 +143,15 @@ class MarkingPixels : public CamFixture {
     // Two threads, as on two cores: a drawing this small is otherwise
     // drawn on one.
     RedrawThreads = 2;
+    arrows = Colours.DirectionArrowsColour;
   }
   void TearDown() override {
+    Colours.DirectionArrowsColour = arrows;
     RedrawThreads = 0;
     CamFixture::TearDown();
   }
+
+  long arrows = 0;  // the direction arrows' colour as set up
 
   // The drawing, every seventh part marked, under the options, drawn.
   void Drawing(const Options& o) {
@@ -162,6 +172,7 @@ class MarkingPixels : public CamFixture {
       Add(r);
     }
     MainSession.MarkedCount = marked;
+    Colours.DirectionArrowsColour = o.arrowsInTooling ? Colours.PunchToolingColour : arrows;
     View.ShowOptions[1] = -1;  // direction arrows
     View.ShowOptions[2] = -1;  // tooling
     View.ShowOptions[3] = o.centres ? -1 : 0;
@@ -205,20 +216,21 @@ void MarkByWindow(bool mark) {
 struct Step {
   const char* name;
   std::function<void()> run;
+  bool marks = false;  // it marks records (or unmarks them)
 };
 
 const Step kSteps[] = {
-    {"Ctrl+A", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }},
+    {"Ctrl+A", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }, true},
     {"Unmark All", [] { ASSERT_TRUE(CamMenu("UnmarkItem", 1)->Choose()); }},
-    {"a marking by window", [] { MarkByWindow(true); }},
+    {"a marking by window", [] { MarkByWindow(true); }, true},
     {"another marking by window after it", [] {
        ASSERT_TRUE(CamMenu("MarkItem", 5)->Choose());
        CamCanvas().Simulate(platform::MouseAction::Down, 1, 0, 20.3, 60.4);
        CamCanvas().Simulate(platform::MouseAction::Move, 1, 0, 90.6, 120.2);
        CamCanvas().Simulate(platform::MouseAction::Up, 1, 0, 90.6, 120.2);
-     }},
+     }, true},
     {"an unmarking by window", [] { MarkByWindow(false); }},
-    {"Ctrl+A after the window markings", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }},
+    {"Ctrl+A after the window markings", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }, true},
     {"Unmark All after it", [] { ASSERT_TRUE(CamMenu("UnmarkItem", 1)->Choose()); }},
 };
 
@@ -236,7 +248,7 @@ TEST_F(MarkingPixels, EachMarkingLeavesThePixelsOfAFullRedraw) {
       EXPECT_NE(MainSession.MarkedCount, before);
       before = MainSession.MarkedCount;
       EXPECT_TRUE(Canvas() != was);
-      EXPECT_EQ(RedrawRecoloured, o.recolours);
+      EXPECT_EQ(RedrawRecoloured, o.recolours && !(o.arrowsInTooling && step.marks));
       EXPECT_EQ(AgainstAFullRedraw(), "");
     }
   }
