@@ -13,7 +13,8 @@
 // - snap_load_ms: with mouse snap on, the circle dialog opened for its
 //   centre and a click a little off the start of a nibbled line;
 // - mark_all_ms: Ctrl+A; unmark_all_ms: Shift+Ctrl+A;
-// - ok_ms: the circle dialog's Ok (its boxes typed), which enters a circle;
+// - ok_ms: the circle dialog's Ok (its boxes' text replaced by the values
+//   typed), which enters a circle on the canvas;
 // - snap_ok_ms: the dialog opened again and a snapped click on another line;
 // - undo_ms: Ctrl+U with the dialog open, which takes the circle back;
 // - snap_undo_ms: a snapped click on a third line;
@@ -44,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -303,11 +305,22 @@ int SessionChild(int entities) {
 
   double okMs = -1;
   if (circle != nullptr) {
-    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 1), "100");
-    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 2), "100");
-    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 3), "10");
+    // Each box's text (the centre the snapped click filled in) replaced
+    // by the value typed.
+    for (const auto& [box, value] : {std::pair{1, "100"}, std::pair{2, "100"}, std::pair{3, "10"}}) {
+      platform::TextBox& text = *circle->Get<platform::TextBox>("InptBox", box);
+      text.SetText("");
+      platform::TypeText(text, value);
+    }
     okMs = Timed([&] { platform::ClickMouse(*circle->Get<platform::CommandButton>("InptOk")); });
-    if (MainSession.RecordCount != entities + 2 || circle->Loaded()) okMs = -1;
+    // The circle entered where typed, on the canvas: the Ok draws it.
+    const core::EntityRecord entered = workfiles::ReadRecord(WorkFiles.Main, entities + 2);
+    const std::array<float, 4>& view = MainSession.ViewExtents;
+    const auto within = [](double p, double a, double b) { return std::min(a, b) < p && p < std::max(a, b); };
+    if (MainSession.RecordCount != entities + 2 || circle->Loaded() || entered.Type != core::TypeCircle ||
+        entered.Points[4].X != 100 || entered.Points[4].Y != 100 || !within(100, view[0], view[2]) ||
+        !within(100, view[1], view[3]))
+      okMs = -1;
   }
   figures.emplace_back("ok_ms", okMs);
   openCircle();
