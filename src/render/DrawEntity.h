@@ -202,6 +202,10 @@ void RedrawChanges(std::int16_t reconnectMoves);
 // The records the last RedrawChanges drew over its region, -1 when it
 // drew the whole drawing.
 extern std::int32_t RegionRecordsDrawn;
+// The records whose own boxes the last RedrawChanges set against its
+// region (those of the blocks of records about it), -1 when it drew the
+// whole drawing.
+extern std::int32_t RegionRecordsTried;
 // The rectangles of pixels the last RedrawChanges copied over the canvas,
 // each its corners (x1, y1, x2, y2), none when it drew the whole drawing.
 extern std::vector<std::array<int, 4>> RegionRectanglesCopied;

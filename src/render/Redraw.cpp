@@ -222,6 +222,15 @@ struct PassScan {
   ScanList<std::array<float, 4>> Boxes;
   // Per record: kOnItsOwn, kFlipRotate, kMove.
   ScanList<std::uint8_t> Kinds;
+  // Once made (BlocksMade), per block of kBlockRecords records (block k
+  // holds Boxes[k * kBlockRecords] on, the header's aside): a box (low x,
+  // low y, high x, high y) around every finite box among them and around
+  // every one they held since, as a box taken again only widens it. A
+  // region redraw passes over the records of a block whose box meets
+  // nothing of the region, where a drawing's records lie near the records
+  // beside them.
+  ScanList<std::array<float, 4>> Blocks;
+  bool BlocksMade = false;
   std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
   // The sheet transform the records give.
@@ -236,6 +245,28 @@ PassScan passScan;
 std::vector<std::pair<long, long>> scanSpans;
 
 constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2, kMove = 4;
+
+constexpr std::size_t kBlockRecords = 32;
+// A block's box around nothing: every test of whether it meets something
+// fails.
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr std::array<float, 4> kNoBlockBox{kInf, kInf, -kInf, -kInf};
+
+// The block box `block` widened around `box` (when each of its sides is
+// finite: a box that is not is never drawn over a region).
+void WidenBlock(std::array<float, 4>& block, const std::array<float, 4>& box) {
+  if (!std::isfinite(box[0]) || !std::isfinite(box[1]) || !std::isfinite(box[2]) || !std::isfinite(box[3])) return;
+  block[0] = std::min({block[0], box[0], box[2]});
+  block[1] = std::min({block[1], box[1], box[3]});
+  block[2] = std::max({block[2], box[0], box[2]});
+  block[3] = std::max({block[3], box[1], box[3]});
+}
+
+// Box i of the scan taken (after the header), its block widened around it.
+void TakeBox(PassScan& scan, std::size_t i, const std::array<float, 4>& box) {
+  scan.Boxes[i] = box;
+  if (scan.BlocksMade) WidenBlock(scan.Blocks[i / kBlockRecords], box);
+}
 
 std::array<float, 4> BoxOf(const EntityRecord* r) {
   return r == nullptr ? std::array<float, 4>{}
@@ -258,7 +289,7 @@ void TakeRecord(PassScan& scan, std::int32_t n, std::int16_t reconnect) {
   // Read here, on this thread: the store decodes records on first use.
   const EntityRecord* held = MainRecordInPlace(n);
   scan.Records[i] = held;
-  scan.Boxes[i] = BoxOf(held);
+  TakeBox(scan, i, BoxOf(held));
   scan.Kinds[i] = KindsOf(held, reconnect);
   if (!(scan.Kinds[i] & kOnItsOwn)) scan.NotOnTheirOwn++;
 }
@@ -443,6 +474,12 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   scan.Records.resize(size, nullptr);
   scan.Boxes.resize(size, std::array<float, 4>{});
   scan.Kinds.resize(size, std::uint8_t{0});
+  // Blocks of the records past the count before begin around nothing; a
+  // block of records cut off keeps its box (around more than it holds).
+  if (scan.BlocksMade && scan.Blocks.size() < (size + kBlockRecords - 1) / kBlockRecords) {
+    GrowScanRoom(scan.Blocks, (size + kBlockRecords - 1) / kBlockRecords);
+    scan.Blocks.resize((size + kBlockRecords - 1) / kBlockRecords, kNoBlockBox);
+  }
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
   if (moved) {
@@ -502,6 +539,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   ScanList<const EntityRecord*> records = std::move(scan.Records);
   ScanList<std::array<float, 4>> boxes = std::move(scan.Boxes);
   ScanList<std::uint8_t> kinds = std::move(scan.Kinds);
+  ScanList<std::array<float, 4>> blocks = std::move(scan.Blocks);
   scan = PassScan{};
   scan.Rebuilds = rebuilds + 1;
   scan.Updates = updates;
@@ -509,6 +547,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   scan.Records = std::move(records);
   scan.Boxes = std::move(boxes);
   scan.Kinds = std::move(kinds);
+  scan.Blocks = std::move(blocks);  // made again when next asked for
   scan.Store = store;
   scan.Changes = store != nullptr ? store->Changes() : 0;
   scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
@@ -526,6 +565,32 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
   ScanSheetTransform(scan);
   return scan;
+}
+
+// The scan's block boxes made from its boxes, where they are not made
+// (each block on one of the drawing threads, for a large drawing).
+void MakeBlocks(PassScan& scan) {
+  if (scan.BlocksMade) return;
+  const std::size_t size = scan.Boxes.size();
+  const std::size_t blocks = (size + kBlockRecords - 1) / kBlockRecords;
+  SizeScanRoom(scan.Blocks, blocks);
+  const int slices = size >= static_cast<std::size_t>(kThreadedRedrawRecords) ? platform::DrawingThreads() : 1;
+  const auto slice = [&](int k) {
+    const std::size_t from = blocks * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
+    const std::size_t to = blocks * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
+    for (std::size_t b = from; b < to; ++b) {
+      std::array<float, 4> box = kNoBlockBox;
+      const std::size_t last = std::min(size, (b + 1) * kBlockRecords);
+      for (std::size_t i = std::max<std::size_t>(b * kBlockRecords, 1); i < last; ++i) WidenBlock(box, scan.Boxes[i]);
+      scan.Blocks[b] = box;
+    }
+  };
+  if (slices > 1) {
+    platform::RunOnDrawingThreads(slices, slice);
+  } else {
+    slice(0);
+  }
+  scan.BlocksMade = true;
 }
 
 // ResetSheetScan from the records as the scan read them.
@@ -805,6 +870,23 @@ void ResetRedrawScan() {
   passScan.RecordsReread = reread;
 }
 
+namespace {
+
+// True when the scan's blocks, where made, are around every finite box of
+// their records.
+bool BlocksCoverBoxes(const PassScan& scan) {
+  if (!scan.BlocksMade) return true;
+  for (std::size_t i = 1; i < scan.Boxes.size(); ++i) {
+    if (i / kBlockRecords >= scan.Blocks.size()) return false;
+    std::array<float, 4> widened = scan.Blocks[i / kBlockRecords];
+    WidenBlock(widened, scan.Boxes[i]);
+    if (widened != scan.Blocks[i / kBlockRecords]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RedrawScanIsCurrent() {
   // Brought up to the records as they are, as the next redraw does, and
   // set against them read whole on one thread.
@@ -818,7 +900,7 @@ bool RedrawScanIsCurrent() {
                     kept.Records == fresh.Records && kept.Boxes == fresh.Boxes && kept.Kinds == fresh.Kinds &&
                     kept.NotOnTheirOwn == fresh.NotOnTheirOwn && kept.AllOnTheirOwn == fresh.AllOnTheirOwn &&
                     kept.HeaderRead == fresh.HeaderRead && kept.SheetX == fresh.SheetX &&
-                    kept.SheetY == fresh.SheetY && kept.Chain == fresh.Chain;
+                    kept.SheetY == fresh.SheetY && kept.Chain == fresh.Chain && BlocksCoverBoxes(kept);
   passScan = kept;
   return same;
 }
@@ -1765,6 +1847,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   // Every record drawn over the region, in order: those whose pixels meet
   // it, and with the path shown those whose line in meets it.
   std::vector<std::int32_t> drawn;
+  std::int32_t tried = 0;
   if (!region.empty()) {
     // A record whose box lies wholly beyond the region's box in the part
     // frame (widened by the margin and a pixel more) meets none of its
@@ -1772,14 +1855,27 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     std::array<double, 4> frame{};
     const bool framed = PartFrameOfPixels(*surface, map, around, kRecordMargin + 2, frame);
     const BoxPixelsOf pixelsOf(*surface, map);
-    for (std::int32_t n = 2; n <= count; ++n) {
-      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
-      if (framed && (std::max(box[0], box[2]) < frame[0] || std::min(box[0], box[2]) > frame[2] ||
-                     std::max(box[1], box[3]) < frame[1] || std::min(box[1], box[3]) > frame[3]))
-        continue;
+    // A block passed over meets the region with none of its records: its
+    // box is around theirs, and each test below only fails for a box
+    // within one for which it fails.
+    MakeBlocks(passScan);
+    const std::size_t blocks = std::min(scan.Blocks.size(), (static_cast<std::size_t>(count) + kBlockRecords - 1) / kBlockRecords);
+    for (std::size_t k = 0; k < blocks; ++k) {
+      const std::array<float, 4>& block = scan.Blocks[k];
       PixelBox b;
-      if (!pixelsOf.Near(box, b) || !cells.Reaches(b)) continue;
-      if (pixelsOf.Of(box, b) && inRegion(b)) drawn.push_back(n);
+      if ((framed && (block[2] < frame[0] || block[0] > frame[2] || block[3] < frame[1] || block[1] > frame[3])) ||
+          !pixelsOf.Near(block, b) || !cells.Reaches(b))
+        continue;
+      const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>((k + 1) * kBlockRecords, count));
+      for (std::int32_t n = std::max<std::int32_t>(static_cast<std::int32_t>(k * kBlockRecords) + 1, 2); n <= last; ++n) {
+        const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+        ++tried;
+        if (framed && (std::max(box[0], box[2]) < frame[0] || std::min(box[0], box[2]) > frame[2] ||
+                       std::max(box[1], box[3]) < frame[1] || std::min(box[1], box[3]) > frame[3]))
+          continue;
+        if (!pixelsOf.Near(box, b) || !cells.Reaches(b)) continue;
+        if (pixelsOf.Of(box, b) && inRegion(b)) drawn.push_back(n);
+      }
     }
     if (pic.PathShown) {
       std::vector<PixelBox> line;
@@ -1839,6 +1935,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   }
   View.DrawingShapeOutline = 0;
   RegionRecordsDrawn = static_cast<std::int32_t>(drawn.size());
+  RegionRecordsTried = tried;
   RegionRectanglesCopied.clear();
   for (const PixelBox& b : region) RegionRectanglesCopied.push_back({b.X1, b.Y1, b.X2, b.Y2});
   pic.Bands.swap(bands);
@@ -1853,6 +1950,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
 }  // namespace
 
 std::int32_t RegionRecordsDrawn = -1;
+std::int32_t RegionRecordsTried = -1;
 std::vector<std::array<int, 4>> RegionRectanglesCopied;
 
 unsigned long KeptPicturePaints(CanvasWindow window) {
@@ -1876,6 +1974,7 @@ void NoteDrawnOverKeptPicture(const EntityRecord& record, std::int16_t drawMode,
 
 void RedrawChanges(std::int16_t reconnectMoves) {
   RegionRecordsDrawn = -1;
+  RegionRecordsTried = -1;
   RegionRectanglesCopied.clear();
   if (!RedrawChangedRegion(reconnectMoves)) RedrawDrawing(reconnectMoves);
 }

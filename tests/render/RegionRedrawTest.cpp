@@ -421,3 +421,75 @@ TEST(RegionRedraw, WhatARegionCannotShowIsDrawnWhole) {
 }
 
 }  // namespace
+
+// A line at 45 degrees across a drawing of 4,096 punches in rows of 128,
+// each record beside the one before it, added and undone: the region
+// redraw sets against its region the boxes of the records of the stretches
+// lying about its band, not every record's, and leaves the full redraw's
+// pixels.
+TEST(RegionRedraw, ARegionTriesTheRecordsLyingAboutItNotEveryRecord) {
+  RenderSession s{1000, 550};
+  s.canvas.Resize(1920, 1080);
+  s.canvas.SetRecording(false);
+  View.ShowOptions[2] = -1;
+  View.ShowOptions[4] = 0;
+  constexpr int kColumns = 128, kRows = 32;
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    EntityRecord r = Punch(static_cast<float>(10 + (i % kColumns) * 7.5), static_cast<float>(12 + (i / kColumns) * 16));
+    r.Tool = RoundTool(5, 1);
+    core::UpdateEntity(r);
+    s.Add(r);
+  }
+  RedrawDrawing(0);
+  const char* stepNames[] = {"the line added", "its undo"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(stepNames[k]);
+    if (k == 0) {
+      s.Add(LineProfile(100, 50, 500, 450));
+    } else {
+      RemoveLast(s);
+    }
+    RedrawChanges(0);
+    ASSERT_GE(RegionRecordsDrawn, 1) << "drawn whole";
+    EXPECT_LT(RegionRecordsTried, kColumns * kRows / 2);
+    EXPECT_EQ(DifferenceFromFullRedraw(s), "");
+    if (k == 0) {
+      // The band kept, as the region redraw drew the line.
+      RemoveLast(s);
+      RedrawChanges(0);
+      s.Add(LineProfile(100, 50, 500, 450));
+      RedrawChanges(0);
+    }
+  }
+}
+
+// A record moved far from the records beside it in the file, then a record
+// changed where it went: the second change's region draws it too, as the
+// full redraw does (it lies over the region), where both changes are drawn
+// over the picture.
+TEST(RegionRedraw, ARecordMovedFarIsDrawnOverTheRegionOfAChangeWhereItWent) {
+  RenderSession s{1000, 550};
+  s.canvas.Resize(1920, 1080);
+  s.canvas.SetRecording(false);
+  View.ShowOptions[2] = -1;
+  View.ShowOptions[4] = 0;
+  for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
+  RedrawDrawing(0);
+  // Record 62 (column 14 of the third row) goes to the fourteenth row's
+  // end, over record 335; a change of record 10 first.
+  const std::function<void()> steps[] = {
+      [&] { s.Put(10, Moved(s.Record(10), 0, 3)); },
+      [&] { s.Put(62, Moved(s.Record(62), 380, 230)); },
+      [&] { s.Put(335, Moved(s.Record(335), 3, 2)); },
+  };
+  const char* stepNames[] = {"a record beside its place changed", "the record moved far",
+                             "a record changed where it went"};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(stepNames[k]);
+    steps[k]();
+    RedrawChanges(0);
+    ASSERT_GE(RegionRecordsDrawn, 1) << "drawn whole";
+    EXPECT_EQ(DifferenceFromFullRedraw(s), "");
+    // The comparison drew the drawing whole: a region is drawn over that.
+  }
+}
