@@ -8,7 +8,9 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/detail/CanvasDevice.h"
@@ -179,6 +181,39 @@ struct Canvas::Impl {
     }
     widget->update(shown);
   }
+  // The same for the rectangles (x, y, width, height) of one change, asked
+  // for at once: runs of them taken together where the box around a run
+  // covers at most twice their pixels, so that a band of many thin
+  // rectangles is repainted (and sent to the screen) in a few, and the
+  // region asked for is made once rather than grown a rectangle at a time.
+  void Update(const std::vector<std::array<int, 4>>& rects) {
+    if (!widget || !widget->isVisible() || updatePending) return;
+    QRegion region;
+    QRect run;
+    long long pixels = 0;  // of the rectangles in the run
+    for (const std::array<int, 4>& r : rects) {
+      const QRect area = QRect(r[0], r[1], r[2], r[3]).intersected(widget->rect());
+      if (area.isEmpty()) continue;
+      const long long own = static_cast<long long>(area.width()) * area.height();
+      const QRect joined = run.united(area);
+      if (!run.isEmpty() && static_cast<long long>(joined.width()) * joined.height() > 2 * (pixels + own)) {
+        region += run;
+        run = area;
+        pixels = own;
+      } else {
+        run = joined;
+        pixels += own;
+      }
+    }
+    region += run;
+    if (region.isEmpty()) return;
+    if (region == QRegion(widget->rect())) {
+      updatePending = true;
+      widget->update();
+      return;
+    }
+    widget->update(region);
+  }
   // The pixels overlay `o` paints over the picture (none while hidden).
   QRect OverlayArea(const CanvasOverlay& o) const;
   // After overlay `id` changed from `before`: the widget repainted where
@@ -273,10 +308,16 @@ Canvas::Canvas(Container& parent, const std::string& name, int index)
   impl_->surface.Changed = [impl = impl_.get()](int x, int y, int width, int height) {
     impl->Update(QRect(x, y, width, height));
   };
+  impl_->surface.ChangedRects = [impl = impl_.get()](const std::vector<std::array<int, 4>>& rects) {
+    impl->Update(rects);
+  };
   impl_->surface.Resize(std::max(1, w->width()), std::max(1, w->height()));
 }
 
-Canvas::~Canvas() { impl_->surface.Changed = nullptr; }
+Canvas::~Canvas() {
+  impl_->surface.Changed = nullptr;
+  impl_->surface.ChangedRects = nullptr;
+}
 
 CanvasSurface& Canvas::Surface() {
   impl_->Sync();

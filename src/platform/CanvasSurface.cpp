@@ -157,6 +157,12 @@ class ImageDevice : public detail::CanvasDevice {
     placed = {};
     if (owner && owner->Changed) owner->Changed(area.x(), area.y(), area.width(), area.height());
   }
+  // The same for many rectangles (x, y, width, height) at once.
+  void ChangedIn(const std::vector<std::array<int, 4>>& rects) {
+    ++paints;
+    placed = {};
+    if (owner && owner->ChangedRects) owner->ChangedRects(rects);
+  }
 
   void EndPainting() {
     if (painter) {
@@ -359,6 +365,18 @@ bool CanvasSurface::LoadPicture(const std::string& path) {
 
 unsigned long CanvasSurface::Paints() const { return Image(*this).paints; }
 
+namespace {
+
+// The pixels of `area` (within both images) copied from `from` into `to`.
+void CopyImagePixels(QImage& to, const QImage& from, const QRect& area) {
+  const qsizetype bytes = static_cast<qsizetype>(area.width()) * 4;
+  for (int row = area.top(); row <= area.bottom(); ++row)
+    std::memcpy(to.scanLine(row) + static_cast<qsizetype>(area.left()) * 4,
+                from.constScanLine(row) + static_cast<qsizetype>(area.left()) * 4, static_cast<std::size_t>(bytes));
+}
+
+}  // namespace
+
 void CanvasSurface::CopyPixels(const CanvasSurface& source, int x, int y, int width, int height) {
   ImageDevice& d = Image(*this);
   const QImage& from = detail::SurfaceImage(source);
@@ -366,11 +384,30 @@ void CanvasSurface::CopyPixels(const CanvasSurface& source, int x, int y, int wi
   if (area.isEmpty() || &source == this) return;
   d.EndPainting();
   d.Touch();
-  const qsizetype bytes = static_cast<qsizetype>(area.width()) * 4;
-  for (int row = area.top(); row <= area.bottom(); ++row)
-    std::memcpy(d.image.scanLine(row) + static_cast<qsizetype>(area.left()) * 4,
-                from.constScanLine(row) + static_cast<qsizetype>(area.left()) * 4, static_cast<std::size_t>(bytes));
+  CopyImagePixels(d.image, from, area);
   d.ChangedIn(area);
+}
+
+void CanvasSurface::CopyPixels(const CanvasSurface& source, const std::vector<std::array<int, 4>>& rects) {
+  if (!ChangedRects) {
+    for (const std::array<int, 4>& r : rects) CopyPixels(source, r[0], r[1], r[2], r[3]);
+    return;
+  }
+  ImageDevice& d = Image(*this);
+  const QImage& from = detail::SurfaceImage(source);
+  if (&source == this) return;
+  std::vector<std::array<int, 4>> copied;
+  for (const std::array<int, 4>& r : rects) {
+    const QRect area = QRect(r[0], r[1], r[2], r[3]).intersected(d.image.rect()).intersected(from.rect());
+    if (area.isEmpty()) continue;
+    if (copied.empty()) {
+      d.EndPainting();
+      d.Touch();
+    }
+    CopyImagePixels(d.image, from, area);
+    copied.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  if (!copied.empty()) d.ChangedIn(copied);
 }
 
 long CanvasSurface::PixelColour(int px, int py) const {

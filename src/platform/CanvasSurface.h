@@ -9,6 +9,7 @@
 // until SetScale is called; while no scale has been set the scale follows
 // Resize.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,11 +83,17 @@ class CanvasSurface : public CanvasDrawing {
   // top-left pixel is (x, y) copied from the same place of `source` (the
   // part within both pictures).
   void CopyPixels(const CanvasSurface& source, int x, int y, int width, int height);
+  // The pixels of each rectangle (x, y, width, height) copied as the one
+  // above, their change told once for them all (ChangedRects).
+  void CopyPixels(const CanvasSurface& source, const std::vector<std::array<int, 4>>& rects);
 
   // Called after every change of the picture with the rectangle of pixels
   // it may have changed, (x, y) its top-left pixel: the whole picture where
   // the change tells no smaller one (the Canvas control repaints it).
   std::function<void(int x, int y, int width, int height)> Changed;
+  // Called in place of Changed for each, where set, after a change of the
+  // pixels of many rectangles (x, y, width, height) at once.
+  std::function<void(const std::vector<std::array<int, 4>>& rects)> ChangedRects;
 };
 
 }  // namespace platform

@@ -1925,7 +1925,10 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
       }
     }
     SetThreadMainSurface(nullptr);
-    for (const PixelBox& b : region) surface->CopyPixels(picture, b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1);
+    std::vector<std::array<int, 4>> rects;
+    rects.reserve(region.size());
+    for (const PixelBox& b : region) rects.push_back({b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1});
+    surface->CopyPixels(picture, rects);
   }
   if (pic.PathShown) {
     const std::pair<float, float> last = PathPointBefore(moves, count + 1);

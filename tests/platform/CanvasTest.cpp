@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -278,6 +279,45 @@ TEST(Canvas, TheWidgetRepaintsOnlyWhatChanged) {
   }
   // The screen shows the picture's pixels where they changed.
   EXPECT_EQ(platform::detail::CanvasQWidget(*canvas)->grab().toImage().pixel(130, 90) & 0xFFFFFFu, 0u);
+}
+
+// A band of thin rectangles of pixels copied at once, as a region redraw
+// copies a line's band: the widget repaints them all, in a few rectangles
+// covering at most twice their pixels, and shows the pixels copied.
+TEST(Canvas, ABandOfRectanglesCopiedAtOnceIsRepaintedInAFewCoveringThemAll) {
+  CanvasForm f(400, 300);
+  Canvas* canvas = f.canvas;
+  platform::CanvasSurface& surface = canvas->Surface();
+  surface.SetScale(0, 0, 400, 300);
+  surface.SetBackColor(kWhite);
+  surface.Cls();
+  f.form.Show();
+  QApplication::processEvents();
+  platform::detail::TakeCanvasPainted(*canvas);
+  platform::CanvasSurface other(400, 300);
+  other.SetBackColor(kBlack);
+  other.Cls();
+  // Strips 4 pixels wide along a diagonal, each overlapping the next.
+  std::vector<std::array<int, 4>> strips;
+  QRegion band;
+  for (int i = 0; i < 60; ++i) {
+    strips.push_back({10 + 4 * i, 250 - 3 * i, 4, 20});
+    band += QRect(10 + 4 * i, 250 - 3 * i, 4, 20);
+  }
+  surface.CopyPixels(other, strips);
+  QApplication::processEvents();
+  const QRegion painted = platform::detail::TakeCanvasPainted(*canvas);
+  EXPECT_TRUE(painted.united(band) == painted) << "short of what changed";
+  const auto pixels = [](const QRegion& r) {
+    long long n = 0;
+    for (const QRect& a : r) n += static_cast<long long>(a.width()) * a.height();
+    return n;
+  };
+  EXPECT_LE(pixels(painted), 2 * pixels(band));
+  EXPECT_LT(painted.rectCount(), static_cast<int>(strips.size()) / 2) << "repainted a strip at a time";
+  const QImage shown = platform::detail::CanvasQWidget(*canvas)->grab().toImage();
+  EXPECT_EQ(shown.pixel(12, 255) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(shown.pixel(12, 200) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 TEST(Canvas, PointerAndSizeFollowTheProgram) {
