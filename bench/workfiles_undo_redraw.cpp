@@ -188,7 +188,8 @@ BENCHMARK(BM_UndoWithRedrawTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterat
 // "short"), on a canvas of the main window's size on a 1920 x 1080 screen:
 // each undo follows the line's Ok (checkpoint, the line appended, the end
 // of the change, its region redraw), not timed. "drawn" is the count of
-// records the undo's region redraw drew again (-1: the whole drawing).
+// records the undo's region redraw drew again (-1: the whole drawing),
+// "tried" that of the records whose own boxes it set against its region.
 void UndoOfLine(benchmark::State& state, float part) {
   App();
   const long records = state.range(0);
@@ -199,7 +200,7 @@ void UndoOfLine(benchmark::State& state, float part) {
   const double scale = std::sqrt(static_cast<double>(records - 1) / 20000.0);
   const float x2 = static_cast<float>(2400 * scale), y2 = static_cast<float>(1200 * scale);
   const core::EntityRecord line = bench::LineProfile(30, 30, 30 + part * (x2 - 30), 30 + part * (y2 - 30));
-  double undoMs = 0, drawn = 0;
+  double undoMs = 0, drawn = 0, tried = 0;
   for (auto _ : state) {
     SaveUndoState(-1);
     AppendSessionRecord(MainSession, line);
@@ -210,11 +211,13 @@ void UndoOfLine(benchmark::State& state, float part) {
     const auto t1 = std::chrono::steady_clock::now();
     undoMs += Ms(t1 - t0);
     drawn += RegionRecordsDrawn;
+    tried += RegionRecordsTried;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double k = static_cast<double>(state.iterations());
   state.counters["undo_ms"] = undoMs / k;
   state.counters["drawn"] = drawn / k;
+  state.counters["tried"] = tried / k;
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
   bench::RemoveWorkFolder(dir);
