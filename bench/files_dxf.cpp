@@ -71,8 +71,11 @@ std::string Folder() {
     const fs::path d = bench::OwnFolder("strovane_bench_dxf");
     fs::remove_all(d);
     fs::create_directories(d / "Undo");
-    // Gone with the run: its drawings are hundreds of megabytes.
+    // Gone with the run: its drawings are hundreds of megabytes. The
+    // session's files are made durable first: the settler writes into the
+    // folder until it is done.
     std::atexit([] {
+      workfiles::FinishRestoreState();
       platform::WaitForReplacedFilesFreed();
       std::error_code ec;
       fs::remove_all(bench::OwnFolder("strovane_bench_dxf"), ec);

@@ -184,10 +184,10 @@ constexpr std::size_t kPieceRecords = 1024;
 // to encode, in the piece's room, so the records are gone over once for
 // the placing and both files; otherwise it is a pass of its own over them
 // all, spread over the import's threads, before the work file's. No copy
-// of the whole drawing is held at any time. With `restoreCopy` the restore
-// copy's records are written with the work file's, from the same bytes
-// (a mirrored import's undo step names that copy); without, the new
-// session copies the work file after, as a load's does. True when every
+// of the whole drawing is held at any time. With `restoreCopy` (the empty
+// drawing of New) the restore copy's records are written with the work
+// file's, from the same bytes; without, the new session copies the work
+// file after, as a load's does. True when every
 // write reached its file; the drawing's own files are not touched.
 // With `room`, the records are those it holds from index 1 on: once the
 // store holds the import's work file it takes the room as that of its
@@ -268,9 +268,9 @@ namespace {
 // drawing's state is set and `header` is its final header: the header goes
 // over the provisional one in both files, the drawing's work file is moved
 // aside, the import's work file is renamed over the work file, and a new
-// session begins from it (mirrored, its base written, the unmirrored
-// drawing the before side of its one undo step; else its base copied from
-// the work file after, as a load's is). Only then do the drawing's files and
+// session begins from it, its base copied from the work file after, as a
+// load's is (mirrored, the unmirrored drawing the before side of its one
+// undo step, the base its after side). Only then do the drawing's files and
 // its session go. False when any of that failed ("Disk Error !" said by the
 // session, else here): the drawing and its undo and redo are then as they
 // were.
@@ -289,8 +289,7 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
     return false;
   }
   // A session killed from here on offers back the drawing imported.
-  const bool started = mirror ? workfiles::StartDrawingSession(ImportUndoStem(), draw)
-                               : workfiles::StartLoadedSession(draw, "Disk Error !");
+  const bool started = workfiles::StartLoadedSession(draw, "Disk Error !", mirror ? ImportUndoStem() : "");
   if (!started) {
     TakeBackDrawing(kept);
     DeleteImportFiles();
@@ -578,7 +577,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   const EntityRecord* lent = room.data();
   // The import's writes follow the journal's.
   WaitForDrawingAside(kept);
-  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, mirror, threads, &fit,
+  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, false, threads, &fit,
                         &room)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
@@ -606,8 +605,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   header = workfiles::CheckpointHeader(MainSession, header);
   ImportForm().Hide();
   // Where the redraw writes no record and reads no other file, the canvas
-  // is drawn while the restore copy is written (mirrored), or before its
-  // copy begins.
+  // is drawn before the copy of the session's base begins.
   const auto draw = [] { SessionRedraw(MainSession, -1); };
   const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
   const bool ok = TakeOverImport(header, mirror, kept, drawnMeanwhile ? std::function<void()>(draw) : nullptr);

@@ -16,11 +16,13 @@ namespace workfiles {
 namespace {
 
 // A base owed: its drawing's host path and its copy (under the path's
-// part name). Two are owed at most for a moment: the new session's, begun
-// before the old one's is let go, once the new session stands.
+// part name), and the second name it takes once whole (none when empty).
+// Two are owed at most for a moment: the new session's, begun before the
+// old one's is let go, once the new session stands.
 struct Owed {
   std::string Path;
   std::shared_ptr<platform::StandingCopy> Copy;
+  std::string SecondName;
 };
 
 std::mutex& OwedLock() {
@@ -57,7 +59,11 @@ bool FinishCopyOf(const std::string& path, bool givingWay) {
   const std::lock_guard<std::mutex> lock(OwedLock());
   const auto owed = OwedAt(path);
   if (owed == TheOwed().end() || owed->Copy != copy) return true;  // made or let go meanwhile
-  if (!whole || !platform::RenameFile(PartOf(path), path)) return false;
+  // The second name first: the base under its own name always has it.
+  const std::string& second = owed->SecondName;
+  if (!whole || (!second.empty() && (!platform::DeleteFile(second) || !platform::LinkFile(PartOf(path), second))) ||
+      !platform::RenameFile(PartOf(path), path))
+    return false;
   TheOwed().erase(owed);
   platform::DeleteFile(PiecesOf(path));
   return true;
@@ -119,6 +125,14 @@ void DropBaseCopy(const std::string& stem) {
 }
 
 void StopBaseCopy(const std::string& stem) { GiveUp(stem); }
+
+bool NameOwedBaseAlso(const std::string& path, const std::string& secondName) {
+  const std::lock_guard<std::mutex> lock(OwedLock());
+  const auto owed = path.empty() ? TheOwed().end() : OwedAt(path);
+  if (owed == TheOwed().end()) return false;
+  owed->SecondName = secondName;
+  return true;
+}
 
 bool FinishStoppedBaseCopy(const std::string& stem, const std::string& workFile) {
   const std::string path = platform::ResolvePath(stem + ".drw");

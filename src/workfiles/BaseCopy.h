@@ -32,7 +32,9 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
 bool FinishBaseCopy(const std::string& stem);
 // The same at once, on the calling thread, not waiting for a save: for a
 // drawing taken back whose work file was closed leaving its base unfinished,
-// before anything writes that file again.
+// before anything writes that file again; and before an undo or redo puts a
+// whole file in the work file's place (after a kill the copy could not be
+// finished from another file) or reads the base's second name.
 bool FinishBaseCopyNow(const std::string& stem);
 // The base owed for `stem` let go, its copy removed (a session that did not
 // begin).
@@ -42,6 +44,11 @@ void DropBaseCopy(const std::string& stem);
 // them with the rest of its files). A work file closed after it does not
 // finish it.
 void StopBaseCopy(const std::string& stem);
+// The base owed at `path` (host path) takes `secondName` (host path) as a
+// second name once it is whole, before it takes its own: an import's first
+// change names the base as its after side, whose whole file it then is.
+// False, nothing noted, when no base is owed at `path`.
+bool NameOwedBaseAlso(const std::string& path, const std::string& secondName);
 // The base `stem` that a killed run left part-way finished from `workFile`
 // (the work file it was copied from, whose pieces not copied yet are as
 // they were when the copy began) and given its name; false where there is

@@ -12,6 +12,7 @@
 #include "core/SettingsText.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
+#include "workfiles/BaseCopy.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/RecordStore.h"
@@ -269,6 +270,11 @@ SessionFiles::Step SessionFiles::Move(bool undo, const std::function<bool()>& af
   if (!ReadChangeFile(ChangeFilePath(Prefix(), number), change) || change.Number != number)
     return Step::Failed;
   const ChangeSide& side = undo ? change.Before : change.After;
+  // A whole side takes the work file's place: a base still owed is copied
+  // whole first, from the work file it copies (after a kill the copy could
+  // not be finished from another), and an import's after side, the base's
+  // second name, is made with it.
+  if (!side.WholeFile.empty() && !base_.empty() && !FinishBaseCopyNow(BaseStem(Prefix(), base_))) return Step::Failed;
   // What the step writes over is kept, to be put back exactly should a
   // write of it fail.
   RecordStore& store = Store();
@@ -338,13 +344,15 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
     const std::string afterPath = platform::ResolvePath(change.After.WholeFile);
     if (!platform::RenameFile(from, beforePath)) return false;
     // The session's base holds the work file as it stands (written just
-    // before): the after side is a second name of it, no copy. The settler
-    // is told so, and gives the base a file of its own before it first
-    // writes into it, so the two stay alike.
+    // before, or owed: copied after, BaseCopy.h, taking this second name
+    // once whole): the after side is a second name of it, no copy. The
+    // settler is told so, and gives the base a file of its own before it
+    // first writes into it, so the two stay alike.
     const std::string basePath = base.empty() ? std::string() : platform::ResolvePath(BaseStem(Prefix(), base) + ".drw");
     const bool linked = !basePath.empty() &&
-                        platform::IdentityOfPath(basePath).Size == static_cast<long long>(change.After.FileSize) &&
-                        platform::LinkFile(basePath, afterPath);
+                        (NameOwedBaseAlso(basePath, afterPath) ||
+                         (platform::IdentityOfPath(basePath).Size == static_cast<long long>(change.After.FileSize) &&
+                          platform::LinkFile(basePath, afterPath)));
     if ((!linked && !store.WriteCopy(change.After.WholeFile)) ||
         !WriteChangeFile(ChangeFilePath(Prefix(), change.Number), change)) {
       platform::DeleteFile(afterPath);

@@ -395,8 +395,8 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
   return StartSessionOn(wholeBeforeStem, meanwhile, failure, false);
 }
 
-bool StartLoadedSession(const std::function<void()>& draw, const char* failure) {
-  return StartSessionOn("", draw, failure, true);
+bool StartLoadedSession(const std::function<void()>& draw, const char* failure, const std::string& wholeBeforeStem) {
+  return StartSessionOn(wholeBeforeStem, draw, failure, true);
 }
 
 bool LastSaveSucceeded() { return outcome.LastSaveSucceeded; }

@@ -167,12 +167,15 @@ std::string SessionBaseStem();
 // change cannot be written.
 bool StartDrawingSession(const std::string& wholeBeforeStem = "", const std::function<void()>& meanwhile = {},
                          const char* failure = "Disk Error !");
-// A load's new session: the same, but its base is copied from the work file
-// after the load (BaseCopy.h), the canvas drawn by `draw` meanwhile on the
-// calling thread; only the bend files are copied now. False, with
-// `failure` said and the old session as it was, when the copy cannot be
-// begun or the session's index cannot be written.
-bool StartLoadedSession(const std::function<void()>& draw, const char* failure);
+// A load's or an import's new session: the same, but its base is copied
+// from the work file after (BaseCopy.h), the canvas drawn by `draw` before
+// on the calling thread; only the bend files are copied now. With
+// `wholeBeforeStem` (a mirrored import's unmirrored records), the first
+// change's after side is the base, named so once it is copied. False,
+// with `failure` said and the old session as it was, when the copy cannot
+// be begun or the session's first change or index cannot be written.
+bool StartLoadedSession(const std::function<void()>& draw, const char* failure,
+                        const std::string& wholeBeforeStem = "");
 
 // The result of the last checkpoint or restore copy: false after a disk
 // error.

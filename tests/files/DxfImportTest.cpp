@@ -19,8 +19,10 @@
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
 #include "FileSizeLimit.h"
+#include "KillChild.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
+#include "files/KeptDrawing.h"
 #include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Controls.h"
@@ -34,7 +36,9 @@
 #include "workfiles/SessionSettler.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -726,11 +730,11 @@ TEST_F(DxfImport, TheTakeOverJournalStandsBeforeTheImportWritesAndItsTakeOverMak
   }
 }
 
-// An import that is not mirrored writes no restore copy while the user
-// waits: the new session copies the work file after, as a load's does,
-// and the copy ends equal to the work file. A mirrored one writes it with
-// the work file, its undo step naming it.
-TEST_F(DxfImport, AnImportNotMirroredLeavesItsRestoreCopyToTheSessionAfter) {
+// An import writes no restore copy while the user waits, mirrored or not:
+// the new session copies the work file after, as a load's does, and the
+// copy ends equal to the work file (a mirrored import's undo step names
+// it as its after side once it is whole).
+TEST_F(DxfImport, AnImportLeavesItsRestoreCopyToTheSessionAfterMirroredOrNot) {
   Write("part.dxf", Part());
   for (const std::int16_t quadrant : {1, 0}) {
     SCOPED_TRACE(quadrant);
@@ -739,7 +743,7 @@ TEST_F(DxfImport, AnImportNotMirroredLeavesItsRestoreCopyToTheSessionAfter) {
     const std::string stem = filestest::RestoreCopyStem();
     ASSERT_FALSE(stem.empty());
     const std::string copy = "write " + platform::ResolvePath(stem + ".drw");
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), copy) > 0, quadrant == 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), copy), 0);
     EXPECT_EQ(filestest::RestoreCopy(), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
   }
 }
@@ -992,10 +996,11 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
     ASSERT_EQ(MainSession.RecordCount, 4);
     const std::string mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
     const std::string basePath = platform::ResolvePath(workfiles::SessionBaseStem() + ".drw");
-    EXPECT_EQ(testsupport::ReadWholeFile(basePath), mirrored);
-    EXPECT_EQ(filesHolding(mirrored), 1u);
+    // The base is copied after the import, and then is the undo step's
+    // after side too.
     if (c.SettledFirst) {
       workfiles::FinishRestoreState();
+      EXPECT_EQ(testsupport::ReadWholeFile(basePath), mirrored);
       EXPECT_EQ(filesHolding(mirrored), 1u);
     }
     if (c.ChangeAfter) {
@@ -1027,3 +1032,94 @@ TEST_F(DxfImport, AMirroredImportKeepsItsDrawingOnceInTheUndoFolderAndUndoRedoAn
   }
 }
 
+
+namespace {
+
+// Three lines whose box runs from y 0 to 100.5: mirrored about the sheet's
+// centre line the first, at y 10, lies at y 90.5, and the second, at 45
+// degrees, at 315.
+std::string ThreeLines() {
+  return EntitiesFile(Line("0", "10", "20", "10") + Line("0", "0", "10", "10") + Line("0", "100", "0", "100.5"));
+}
+
+}  // namespace
+
+// A mirrored import undone and redone at once, before its base is copied
+// (a save writing holds the copy back): undo gives the unmirrored drawing,
+// redo the mirrored one byte for byte, the base and the step's after side
+// made for it as one file, from the work file as the import left it. The
+// side keeps those bytes once the base is brought to the undo after, and
+// a kill then gives back the drawing as it stands.
+TEST_F(DxfImport, AMirroredImportUndoneAndRedoneBeforeItsBaseIsCopiedGivesBothDrawings) {
+  Machine.Quadrant = 0;
+  Write("lines.dxf", ThreeLines());
+  Drawing.DrawingSaved = -1;  // nothing to ask about
+  std::string mirrored, after;
+  {
+    const platform::KeptFilesWrite saving;
+    Import("lines.dxf");
+    ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    ASSERT_EQ(MainSession.RecordCount, 4);
+    mirrored = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+    const std::string basePath = platform::ResolvePath(workfiles::SessionBaseStem() + ".drw");
+    const workfiles::SessionFiles& files = workfiles::SessionFilesOf(MainSession);
+    ASSERT_EQ(files.UndoStack().size(), 1u);
+    after = platform::ResolvePath(workfiles::WholeFilePath(Work.UndrawPrefix, files.UndoStack().back(), false));
+    EXPECT_FALSE(platform::FileExists(basePath));
+    EXPECT_FALSE(platform::FileExists(after));
+    UndoChange();
+    EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, 10.0f);
+    RedoChange();
+    EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, 90.5f);
+    EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == mirrored);
+    EXPECT_TRUE(testsupport::ReadWholeFile(after) == mirrored);
+    EXPECT_TRUE(platform::IdentityOfPath(after) == platform::IdentityOfPath(basePath));
+    UndoChange();
+    EXPECT_FLOAT_EQ(Entities()[0].Points[1].Y, 10.0f);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  }
+  workfiles::FinishRestoreState();
+  EXPECT_TRUE(testsupport::ReadWholeFile(after) == mirrored);
+  std::vector<EntityRecord> recovered;
+  ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
+  ASSERT_EQ(recovered.size(), 3u);
+  EXPECT_FLOAT_EQ(recovered[0].Points[1].Y, 10.0f);
+}
+
+// A run killed at some moment while it imports a file mirrored and then
+// undoes and redoes the import, its base being copied after the import:
+// the next start gives back the import, mirrored or not, whole.
+TEST_F(DxfImport, ARunKilledAfterAMirroredImportGivesBackTheImportWhole) {
+  Machine.Quadrant = 0;
+  Write("lines.dxf", ThreeLines());
+  const std::string folder = Folder();
+  for (int delay = 0; delay <= 3000; delay += 500) {
+    SCOPED_TRACE("delay " + std::to_string(delay) + " us");
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    testsupport::WriteTextFile(platform::ResolvePath(workfiles::SessionMarkerPath()), "Strovane session\r\n");
+    const int reported = testsupport::RunAndKill(2, delay, [&folder](int i) {
+      if (i == 1) {
+        if (!ImportDxfFile(folder, "lines.dxf", 1.0)) _exit(3);
+      } else if (i % 2 == 0) {
+        UndoChange();
+      } else {
+        RedoChange();
+      }
+    });
+    ASSERT_GE(reported, 2);
+    // The next start.
+    WorkFiles.Main.Close();
+    InstallFileLinks();
+    ASSERT_TRUE(SubsystemLinks.FinishTakeOverJournal);
+    SubsystemLinks.FinishTakeOverJournal();
+    workfiles::NoteLastSession();
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    ASSERT_TRUE(workfiles::RecoverLastSession());
+    const std::vector<EntityRecord> records = Entities();
+    ASSERT_EQ(records.size(), 3u);
+    const bool unmirrored = records[0].Points[1].Y == 10.0f;
+    EXPECT_FLOAT_EQ(records[0].Points[1].Y, unmirrored ? 10.0f : 90.5f);
+    EXPECT_FLOAT_EQ(records[1].Params[10], unmirrored ? 45.0f : 315.0f);
+    dialogs.messages.clear();
+  }
+}
