@@ -22,7 +22,6 @@
 #include "KillChild.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
-#include "files/KeptDrawing.h"
 #include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Controls.h"
@@ -38,7 +37,6 @@
 #include "workfiles/Generations.h"
 #include "workfiles/Recovery.h"
 #include "workfiles/SessionState.h"
-#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -1107,14 +1105,7 @@ TEST_F(DxfImport, ARunKilledAfterAMirroredImportGivesBackTheImportWhole) {
       }
     });
     ASSERT_GE(reported, 2);
-    // The next start.
-    WorkFiles.Main.Close();
-    InstallFileLinks();
-    ASSERT_TRUE(SubsystemLinks.FinishTakeOverJournal);
-    SubsystemLinks.FinishTakeOverJournal();
-    workfiles::NoteLastSession();
-    ASSERT_TRUE(workfiles::RecoveryPending());
-    ASSERT_TRUE(workfiles::RecoverLastSession());
+    ASSERT_TRUE(filestest::RecoverAtTheNextStart());
     const std::vector<EntityRecord> records = Entities();
     ASSERT_EQ(records.size(), 3u);
     const bool unmirrored = records[0].Points[1].Y == 10.0f;

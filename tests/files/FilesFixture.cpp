@@ -7,10 +7,13 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "files/FileSearch.h"
+#include "files/KeptDrawing.h"
 #include "platform/Files.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/SessionIndex.h"
 #include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -54,6 +57,16 @@ std::string RestoreCopyStem() {
   if (Work.UndrawPrefix.empty() || !workfiles::ReadSessionIndex(workfiles::SessionIndexPath(Work.UndrawPrefix), index))
     return "";
   return workfiles::BaseStem(Work.UndrawPrefix, index.Base);
+}
+
+bool RecoverAtTheNextStart() {
+  WorkFiles.Main.Close();
+  InstallFileLinks();
+  if (!SubsystemLinks.FinishTakeOverJournal) return false;
+  SubsystemLinks.FinishTakeOverJournal();
+  SubsystemLinks.FinishTakeOverJournal = nullptr;
+  workfiles::NoteLastSession();
+  return workfiles::RecoveryPending() && workfiles::RecoverLastSession();
 }
 
 std::string RestoreCopy() {

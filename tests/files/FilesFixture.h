@@ -38,6 +38,11 @@ class FilesFixture : public ::testing::Test {
 // session began).
 std::string RestoreCopyStem();
 std::string RestoreCopy();
+// The next start after a run was killed: the work file let go, the
+// take-over journal carried out through the link the files layer fills,
+// the last session noted and its drawing recovered. False when there was
+// none to recover or it could not be.
+bool RecoverAtTheNextStart();
 
 // Records of every kept type with distinct values in their fields, in the
 // order a saved drawing has them (bend lines first, each Move starting at

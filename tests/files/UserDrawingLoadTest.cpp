@@ -29,7 +29,6 @@
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
-#include "files/KeptDrawing.h"
 #include "platform/Application.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -844,14 +843,7 @@ TEST_F(UserDrawingLoad, AKillAfterAUserDrawingLoadLeavesTheDrawingUntouchedAndTh
       });
       ASSERT_GE(reported, 2);
       ExpectUntouched(user);
-      // The next start.
-      WorkFiles.Main.Close();
-      InstallFileLinks();
-      ASSERT_TRUE(SubsystemLinks.FinishTakeOverJournal);
-      SubsystemLinks.FinishTakeOverJournal();
-      workfiles::NoteLastSession();
-      ASSERT_TRUE(workfiles::RecoveryPending());
-      ASSERT_TRUE(workfiles::RecoverLastSession());
+      ASSERT_TRUE(RecoverAtTheNextStart());
       ExpectUntouched(user);
       const std::string work = Read(Work());
       ASSERT_GE(work.size(), saved.size());
