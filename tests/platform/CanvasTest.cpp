@@ -42,6 +42,13 @@ struct CanvasForm {
   Canvas* canvas;
 };
 
+// The form shown and its first paints run, what they painted forgotten.
+void ShowWithPaintsTaken(CanvasForm& f) {
+  f.form.Show();
+  QApplication::processEvents();
+  platform::detail::TakeCanvasPainted(*f.canvas);
+}
+
 void DrawSomething(platform::CanvasSurface& s) {
   s.SetBackColor(kBlack);
   s.Cls();
@@ -248,9 +255,7 @@ TEST(Canvas, TheWidgetRepaintsOnlyWhatChanged) {
   box.borderColour = kYellow;
   box.visible = true;
   const int id = canvas->AddOverlay(box);
-  f.form.Show();
-  QApplication::processEvents();
-  platform::detail::TakeCanvasPainted(*canvas);
+  ShowWithPaintsTaken(f);
   platform::CanvasSurface other(400, 300);
   other.SetBackColor(kBlack);
   other.Cls();
@@ -291,9 +296,7 @@ TEST(Canvas, ABandOfRectanglesCopiedAtOnceIsRepaintedInAFewCoveringThemAll) {
   surface.SetScale(0, 0, 400, 300);
   surface.SetBackColor(kWhite);
   surface.Cls();
-  f.form.Show();
-  QApplication::processEvents();
-  platform::detail::TakeCanvasPainted(*canvas);
+  ShowWithPaintsTaken(f);
   platform::CanvasSurface other(400, 300);
   other.SetBackColor(kBlack);
   other.Cls();

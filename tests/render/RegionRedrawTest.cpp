@@ -469,12 +469,7 @@ TEST(RegionRedraw, ARegionTriesTheRecordsLyingAboutItNotEveryRecord) {
 // over the picture.
 TEST(RegionRedraw, ARecordMovedFarIsDrawnOverTheRegionOfAChangeWhereItWent) {
   RenderSession s{1000, 550};
-  s.canvas.Resize(1920, 1080);
-  s.canvas.SetRecording(false);
-  View.ShowOptions[2] = -1;
-  View.ShowOptions[4] = 0;
-  for (int i = 0; i < kRecords; ++i) s.Add(TooledRecord(i));
-  RedrawDrawing(0);
+  DrawWithEverythingShown(s, false);
   // Record 62 (column 14 of the third row) goes to the fourteenth row's
   // end, over record 335; a change of record 10 first.
   const std::function<void()> steps[] = {
