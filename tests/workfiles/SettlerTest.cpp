@@ -41,6 +41,13 @@ Bytes Records(long count, std::uint8_t fill) {
   return all;
 }
 
+// Waits, at most a minute, until the settler's round is held back by a save
+// being written or has ended.
+void WaitUntilHeldBySave(const workfiles::SessionSettler& settler) {
+  for (int i = 0; i < 60000 && platform::WaitingForKeptFilesWrites() == 0 && settler.Rounds() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class Settler : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -298,8 +305,7 @@ TEST_F(Settler, ANewSessionsBaseIsNotSyncedWhileASaveWrites) {
     testsupport::CountWrites count;
     auto save = std::make_unique<platform::KeptFilesWrite>();
     settler.Tell(s.Index(), {});
-    for (int i = 0; i < 60000 && platform::WaitingForKeptFilesWrites() == 0 && settler.Rounds() == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntilHeldBySave(settler);
     EXPECT_EQ(settler.Rounds(), 0u);
     whileSaving = platform::WritesMade();
     namedWhileSaving = platform::FileExists(workfiles::BaseStatePath(prefix));
@@ -333,8 +339,7 @@ TEST_F(Settler, WhatIsLetGoOfIsNeitherSyncedNorWrittenAndTheNextTellIsTaken) {
     testsupport::CountWrites count;
     auto save = std::make_unique<platform::KeptFilesWrite>();
     settler.Tell(s.Index(), {});
-    for (int i = 0; i < 60000 && platform::WaitingForKeptFilesWrites() == 0 && settler.Rounds() == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntilHeldBySave(settler);
     ASSERT_EQ(settler.Rounds(), 0u);
     workfiles::Change change = s.Make({{2, Record(kLength, 1)}}, 5);
     const std::vector<std::string> before = platform::WritesMade();
