@@ -8,6 +8,7 @@
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
 #include "platform/Slices.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SheetTransform.h"
@@ -126,9 +127,10 @@ bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {
   } bytes;
   EncodeRewrite(rewrite.Records, bytes);
   // The work file replaced in one step and opened anew, so that reads and
-  // writes reach the new file; the store keeps the bytes as written.
+  // writes reach the new file; the store keeps the bytes as written. A
+  // base still being copied from it is finished first.
   KeptBendFiles kept;
-  if (!RenumberBendsFirst(s, rewrite, kept) || !static_cast<workfiles::RecordStore&>(WorkFileOf(s)).ReplaceContent(bytes.data(), bytes.Size)) {
+  if (!workfiles::SessionFilesOf(s).FinishOwedBase() || !RenumberBendsFirst(s, rewrite, kept) || !static_cast<workfiles::RecordStore&>(WorkFileOf(s)).ReplaceContent(bytes.data(), bytes.Size)) {
     // The drawing stays as it was.
     Unwritten(s, kept);
     return false;

@@ -80,6 +80,8 @@ bool AfterSide(RecordStore& store, const ChangeSide& before, ChangeSide& after) 
 
 }  // namespace
 
+bool SessionFiles::FinishOwedBase() { return base_.empty() || FinishBaseCopyNow(BaseStem(Prefix(), base_)); }
+
 SessionFiles& SessionFilesOf(const EditSession& s) { return &s == &ToolingSession ? ToolingFiles() : MainFiles(); }
 
 bool SessionFiles::Main() const { return &s_ == &MainSession; }
@@ -274,7 +276,7 @@ SessionFiles::Step SessionFiles::Move(bool undo, const std::function<bool()>& af
   // whole first, from the work file it copies (after a kill the copy could
   // not be finished from another), and an import's after side, the base's
   // second name, is made with it.
-  if (!side.WholeFile.empty() && !base_.empty() && !FinishBaseCopyNow(BaseStem(Prefix(), base_))) return Step::Failed;
+  if (!side.WholeFile.empty() && !FinishOwedBase()) return Step::Failed;
   // What the step writes over is kept, to be put back exactly should a
   // write of it fail.
   RecordStore& store = Store();

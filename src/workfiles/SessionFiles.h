@@ -112,6 +112,12 @@ class SessionFiles {
   bool StartSession(std::uint64_t session, const std::string& base, const std::string& wholeBeforeStem = "");
   std::uint64_t Session() const { return session_; }
   const std::string& Base() const { return base_; }
+  // The base still owed (being copied after a load or an import) made
+  // whole now, from the work file it copies, before a whole file takes
+  // that file's place: after a kill the copy could not be finished from
+  // another file. True when none is owed or it stands; false when it
+  // cannot be made (a full disk).
+  bool FinishOwedBase();
   std::uint64_t NextSession() const { return session_ + 1; }
 
   // The index as it stands, the main drawing's name with it.
