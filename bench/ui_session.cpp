@@ -35,17 +35,25 @@
 // was changed.
 // Baselines in the same run, once after each session: `cp` of the
 // drawing's files into a new folder ("copy_ms"), the same bytes read from
-// the page cache ("cached_read_ms") and a durable copy of them (each file
-// written, synced, the folder synced: "durable_copy_ms").
+// the page cache ("cached_read_ms"), a durable copy of them (each file
+// written, synced, the folder synced: "durable_copy_ms"), and the least a
+// marking of every record writes ("flag_rewrite_ms"): the drawing copied
+// by `cp` has every record's mark flag written in place through the page
+// cache, as Ctrl+A and Unmark All write the work file's, a piece of records
+// at a time (its bytes read, its flags put in, written back) on two
+// threads, each taking the next piece.
 // Each figure is the median of the runs (at least 5 fresh processes),
 // printed with its range. Run it pinned to two cores
 // (`taskset -c 0,1 build/bench/bench_ui_session`) and unpinned.
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +89,7 @@
 #include "shapes/ShapeLibrary.h"
 #include "platform/Testing.h"
 #include "ui/main/Cam.h"
+#include "workfiles/MarkFlagWriter.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -421,8 +430,38 @@ bool Child(const std::vector<std::string>& args, std::map<std::string, std::vect
   return true;
 }
 
-// The three baselines over the drawing's `files`: cp into a new folder,
-// the bytes read from the page cache, and a durable copy.
+// Every record's mark flag of the drawing file at `path` made `flag`, in
+// place, a piece of records at a time on two threads (see the top); its
+// time, or -1 when a read or write failed.
+double FlagRewriteMs(const std::string& path, std::int16_t flag) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  constexpr std::size_t length = core::kEntityRecordSize, piece = workfiles::kMarkFlagPieceRecords;
+  const std::size_t records = static_cast<std::size_t>(fs::file_size(path)) / length;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto write = [&] {
+    std::vector<std::uint8_t> bytes(piece * length);
+    for (std::size_t from; (from = next.fetch_add(piece)) < records;) {
+      const std::size_t n = std::min(piece, records - from), size = (n - 1) * length + 2;
+      const off_t at = static_cast<off_t>(from * length + workfiles::kMarkFlagOffset);
+      if (::pread(fd, bytes.data(), size, at) != static_cast<ssize_t>(size)) failed = true;
+      for (std::size_t j = 0; j < n; ++j) std::memcpy(bytes.data() + j * length, &flag, sizeof flag);
+      if (::pwrite(fd, bytes.data(), size, at) != static_cast<ssize_t>(size)) failed = true;
+    }
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  std::thread other(write);
+  write();
+  other.join();
+  const double ms = Ms(std::chrono::steady_clock::now() - t0);
+  ::close(fd);
+  return failed ? -1 : ms;
+}
+
+// The baselines over the drawing's `files`: cp into a new folder, every
+// record's flag of the drawing copied rewritten in place, the bytes read
+// from the page cache, and a durable copy.
 bool Baselines(const std::vector<std::string>& files, std::map<std::string, std::vector<double>>& figures) {
   const fs::path into = Dir() / "copied";
   fs::remove_all(into);
@@ -433,6 +472,9 @@ bool Baselines(const std::vector<std::string>& files, std::map<std::string, std:
   const auto t0 = std::chrono::steady_clock::now();
   const bool copied = bench::RunProgram(cp) == 0;
   figures["copy_ms"].push_back(Ms(std::chrono::steady_clock::now() - t0));
+  for (const std::string& f : files)
+    if (fs::path(f).extension() == ".drw")
+      figures["flag_rewrite_ms"].push_back(FlagRewriteMs((into / fs::path(f).filename()).string(), -1));
   fs::remove_all(into);
 
   // Read into memory read into before: the time is the page cache's, not
