@@ -730,7 +730,21 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
   // marked, for a recolour of what the stretches keep.
   DrawnColours& drawn = drawnColours;
   drawn.Valid = false;
-  drawn.Records.assign(static_cast<std::size_t>(std::max(count, 1)), DrawnRecord{0, 0, kNotDrawn});
+  const std::size_t drawnRoom = static_cast<std::size_t>(std::max(count, 1));
+  // Fresh room (the first pass after a load) has its pages asked for at
+  // once, on the drawing threads: filled on this thread alone it would take
+  // them a page fault at a time while the other processors wait.
+  if (drawn.Records.capacity() < drawnRoom) {
+    drawn.Records.clear();
+    drawn.Records.reserve(ScanRoomFor(drawnRoom));
+    DrawnRecord* room = drawn.Records.data();
+    platform::RunOnDrawingThreads(threads, [&](int t) {
+      const std::size_t first = drawnRoom * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
+      const std::size_t last = drawnRoom * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
+      platform::PopulatePages(room + first, (last - first) * sizeof(DrawnRecord));
+    });
+  }
+  drawn.Records.assign(drawnRoom, DrawnRecord{0, 0, kNotDrawn});
   DrawStretchesOnThreads(surface, threads, stretches, [&](int k) {
     platform::DeferredDrawing& drawing = recordStretches[static_cast<std::size_t>(k)]->Drawing;
     // The records tried (2 .. count, or those near the view) in equal
