@@ -14,6 +14,9 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -77,13 +80,21 @@ bool PlainDecimal(std::string_view s, double& value) {
   if (end - p > 19) return false;  // then the digits cannot pass 64 bits
   auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
   std::uint64_t digits = 0;
+  // Two digits a step while two are there: half the chain of products.
+  const auto run = [&digit, &p, end, &digits] {
+    while (end - p >= 2 && digit(p[0]) && digit(p[1])) {
+      digits = digits * 100 + static_cast<std::uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
+      p += 2;
+    }
+    if (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  };
   const char* const first = p;
-  while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  run();
   const bool whole = p != first;
   long decimals = 0;
   if (p < end && *p == '.') {
     const char* const fraction = ++p;
-    while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    run();
     decimals = p - fraction;
   }
   if (p != end || (!whole && decimals == 0) || digits > (std::uint64_t{1} << 53)) return false;
@@ -126,8 +137,8 @@ bool HoldsLineTypeName(std::string_view text) {
 
 // A group code; -1 for an item that is no integer (the second half of a
 // value that held a comma, say), which is then skipped like any group.
-int Code(std::string_view s) {
-  s = TrimView(s);
+// The code of an item without blanks at either end.
+int TrimmedCode(std::string_view s) {
   // Group codes are a few digits: taken directly, anything else through the
   // general conversion.
   if (!s.empty() && s.size() <= 6) {
@@ -145,6 +156,8 @@ int Code(std::string_view s) {
   return v;
 }
 
+int Code(std::string_view s) { return TrimmedCode(TrimView(s)); }
+
 // Reading of text held in memory one line at a time: every group code and
 // every value is one line, whatever it holds (a value with a comma or a
 // quote is still one value). A line ends in LF, CR LF or CR. Every read
@@ -161,6 +174,26 @@ class Cursor {
   std::string_view Item() {
     const char* const text = t_.data();
     std::size_t s = p_;
+#if defined(__SSE2__)
+    // Most lines end within the next 16 characters: their end and blanks
+    // are found there at once, each as a bit of a mask.
+    if (s + 16 <= t_.size()) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + s));
+      const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('\r'), is('\n'))));
+      if (ends != 0) {
+        const unsigned end = static_cast<unsigned>(std::countr_zero(ends));
+        const unsigned filled = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is(' '), is('\t')))) &
+                                ((1u << end) - 1u);
+        p_ = s + end;
+        SkipLineEnd();
+        if (filled == 0) return std::string_view(text + s + end, 0);
+        const unsigned from = static_cast<unsigned>(std::countr_zero(filled));
+        const unsigned to = 32u - static_cast<unsigned>(std::countl_zero(filled));
+        return std::string_view(text + s + from, to - from);
+      }
+    }
+#endif
     while (s < t_.size() && IsBlank(text[s])) ++s;
     p_ = LineEnd(s);
     std::size_t e = p_;
@@ -224,7 +257,7 @@ struct GroupReader {
   bool Ended() const { return cur.Ended(); }
   // The next group code, unless the text has ended.
   void NextCode() {
-    if (!cur.Ended()) code = Code(cur.Item());
+    if (!cur.Ended()) code = TrimmedCode(cur.Item());
   }
   // Skips groups (value and next code) until the code is `until`.
   void SkipUntil(int until) {

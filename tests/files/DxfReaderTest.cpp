@@ -118,8 +118,9 @@ TEST(DxfReader, EveryLineEndStyleReadsAlike) {
   mixed.replace(mixed.rfind("\r\n"), 2, "\r");
   EXPECT_EQ(Read(mixed), reference);
   // Blanks around every item, so that each line end falls at every place
-  // within the groups of eight characters the reader scans at a time.
-  for (int pad = 1; pad <= 9; ++pad) {
+  // within the groups of eight and of sixteen characters the reader scans
+  // at a time, and past them.
+  for (int pad = 1; pad <= 19; ++pad) {
     std::vector<std::string> padded;
     for (std::size_t i = 0; i < body.size(); ++i)
       padded.push_back(std::string(static_cast<std::size_t>(pad), ' ') + body[i] +
