@@ -28,7 +28,7 @@ inline constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
   // Not near a half: the nearest integer is the whole part or the one
   // above it, with the product's sign (a zero keeps it), the very number
   // the library's nearest-integer call gives, without the call.
-  rounded = std::copysign(frac > 0.5 ? whole + 1.0 : whole, y);
+  rounded = std::copysign(whole + static_cast<double>(frac > 0.5), y);
   return true;
 }
 
