@@ -18,9 +18,8 @@ void PointOnCircle(double cx, double cy, double r, double angle, double& x, doub
 
 namespace {
 
-// The sine and cosine of every whole degree, computed once exactly as
-// PolarToXY computes them, so that a position taken from the table is the
-// one PolarToXY gives.
+// The sine and cosine of every whole degree, PolarToXY's own, so that a
+// position taken from the table is the one PolarToXY gives.
 struct DegreeTable {
   double Cos[360];
   double Sin[360];
@@ -32,10 +31,9 @@ struct DegreeTable {
 
   DegreeTable() {
     for (int d = 0; d < 360; ++d) {
-      const double a = d;
-      const double r = kPi * (a / 180);
-      Cos[d] = std::cos(r);
-      Sin[d] = std::sin(r);
+      const PolarTurn turn = PolarTurnOf(d);
+      Cos[d] = turn.Cos;
+      Sin[d] = turn.Sin;
     }
     for (int d = 1; d < 360; ++d) {
       const bool cosOk = d <= 180 ? Cos[d] < Cos[d - 1] : Cos[d] > Cos[d - 1];

@@ -44,10 +44,33 @@ double ArcCosine(double x) {
   return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
 }
 
-PolarTurn PolarTurnOf(double angle) {
-  const double a = NormaliseAngle(angle);
+namespace {
+
+PolarTurn TurnOfNormalised(double a) {
   const double r = kPi * (a / 180);
   return {std::cos(r), std::sin(r)};
+}
+
+// The turns of the whole degrees 0 to 359, worked out once as those of any
+// other angle are: a circle's points and most arcs' ends lie at whole
+// degrees.
+struct WholeDegreeTurns {
+  PolarTurn Turn[360];
+  WholeDegreeTurns() {
+    for (int d = 0; d < 360; ++d) Turn[d] = TurnOfNormalised(d);
+  }
+};
+
+}  // namespace
+
+PolarTurn PolarTurnOf(double angle) {
+  const double a = NormaliseAngle(angle);
+  // A -0 keeps its own sign in the sine: it is worked out.
+  if (a == std::floor(a) && !std::signbit(a)) {
+    static const WholeDegreeTurns whole;
+    return whole.Turn[static_cast<int>(a)];
+  }
+  return TurnOfNormalised(a);
 }
 
 void PolarToXY(double length, const PolarTurn& turn, double& x, double& y) {

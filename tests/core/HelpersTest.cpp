@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -57,6 +58,26 @@ TEST(Helpers, PolarToXY) {
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
   }
+}
+
+// The turn of every whole degree, in several turns either way, is the very
+// cosine and sine of its radians, as that of any other angle; -0 keeps the
+// sign of its sine.
+TEST(Helpers, TheTurnOfAWholeDegreeIsItsCosineAndSine) {
+  auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (int d = -1080; d <= 1080; ++d) {
+    SCOPED_TRACE(d);
+    const double r = kPi * (NormaliseAngle(d) / 180);
+    const PolarTurn turn = PolarTurnOf(d);
+    EXPECT_EQ(bits(turn.Cos), bits(std::cos(r)));
+    EXPECT_EQ(bits(turn.Sin), bits(std::sin(r)));
+  }
+  EXPECT_TRUE(std::signbit(PolarTurnOf(-0.0).Sin));
+  EXPECT_FALSE(std::signbit(PolarTurnOf(0.0).Sin));
 }
 
 TEST(Helpers, XYToPolar) {
