@@ -114,8 +114,10 @@ PolarWalk::PolarWalk(double length, double start, double step)
   plain_ = !(std::isfinite(length) && std::isfinite(start) && std::isfinite(step) && std::fabs(length) < 1e9 &&
              std::fabs(step) <= 360);
   if (plain_) return;
-  cos_ = std::cos(start_);
-  sin_ = std::sin(start_);
+  // The start's turn is PolarToXY's own (of the very radians above).
+  const PolarTurn at = PolarTurnOf(start);
+  cos_ = at.Cos;
+  sin_ = at.Sin;
   turnCos_ = std::cos(turn_);
   turnSin_ = std::sin(turn_);
 }
