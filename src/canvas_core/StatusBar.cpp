@@ -58,4 +58,7 @@ void ShowStatus(EditSession& session, const std::string& prompt, double x, doubl
   auto textHeight = [&](const std::string& text) { return s.TextHeight ? s.TextHeight(text) : 0.0; };
   s.Print(0.0, (height - textHeight(t.Left)) / 2.0, t.Left);
   s.Print(width - textWidth(t.Right), (height - textHeight(t.Right)) / 2.0, t.Right);
+  // Shown once with both texts: each repaint at once waits for the screen
+  // to take what the window has drawn since.
+  if (s.Refresh) s.Refresh();
 }

@@ -21,7 +21,8 @@ StatusTexts ComposeStatus(const EditSession& s, const std::string& prompt, doubl
                           std::int16_t relative);
 StatusTexts ComposeStatus(const std::string& prompt, double x, double y, std::int16_t relative);
 // Clears the status line and draws both texts: the left one at x = 0, the
-// right one ending at the right edge, each centred vertically.
+// right one ending at the right edge, each centred vertically; then shows
+// the line on the screen at once, both texts together.
 // The session's own status line (ShowToolingStatus is this on the tooling
 // session, whose datum is zero).
 void ShowStatus(EditSession& s, const std::string& prompt, double x, double y, std::int16_t relative);

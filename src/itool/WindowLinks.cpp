@@ -218,8 +218,8 @@ void AttachStatusBar(EditSession& s, platform::Canvas& statusBar) {
     surface.SetCurrentX(x);
     surface.SetCurrentY(y);
     surface.PrintText(t);
-    bar->Refresh();
   };
+  status.Refresh = [bar] { bar->Refresh(); };
 }
 
 void AttachDialogLinks(EditSession& s, const std::string& dialogPrefix, platform::Form* owner) {

@@ -54,7 +54,8 @@ struct PointSingle {
   float Y = 0.0f;
 };
 
-// A status line: a picture box with its own font and user scale.
+// A status line: a picture box with its own font and user scale. Print
+// draws into its picture; Refresh shows the picture on the screen at once.
 struct StatusSurface {
   std::function<void()> Clear;
   std::function<double(const std::string&)> TextWidth;
@@ -62,6 +63,7 @@ struct StatusSurface {
   std::function<double()> ScaleWidth;
   std::function<double()> ScaleHeight;
   std::function<void(double x, double y, const std::string&)> Print;
+  std::function<void()> Refresh;
 };
 
 // The off-screen picture of the move preview: it takes the size and user

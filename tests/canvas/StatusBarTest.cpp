@@ -71,4 +71,17 @@ TEST(ShowStatus, DrawsTheLeftTextAtZeroAndTheRightOneEndingAtTheEdge) {
   EXPECT_EQ(prints[1].Y, 4);
 }
 
+// Each repaint at once waits for the screen to take what the window drew
+// since: the line is shown once, with both texts drawn.
+TEST(ShowStatus, ShowsTheLineOnceBothTextsDrawn) {
+  CanvasSession s;
+  std::vector<std::string> calls;
+  MainSession.Links.Status.Clear = [&] { calls.push_back("clear"); };
+  MainSession.Links.Status.Print = [&](double, double, const std::string& t) { calls.push_back("print" + t); };
+  MainSession.Links.Status.Refresh = [&] { calls.push_back("refresh"); };
+  ShowStatus("Zoom", 3, 4, 0);
+  const std::vector<std::string> expected = {"clear", "print  Zoom", "print   X : 3   Y : 4  ", "refresh"};
+  EXPECT_EQ(calls, expected);
+}
+
 }  // namespace
