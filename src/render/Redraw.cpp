@@ -228,8 +228,11 @@ struct PassScan {
   // every one they held since, as a box taken again only widens it. A
   // region redraw passes over the records of a block whose box meets
   // nothing of the region, where a drawing's records lie near the records
-  // beside them.
+  // beside them; and of a block that meets it, over the records of each of
+  // its quarters (kQuarterRecords records, quarter q holding
+  // Boxes[q * kQuarterRecords] on), boxed the same way, that meets nothing.
   ScanList<std::array<float, 4>> Blocks;
+  ScanList<std::array<float, 4>> Quarters;
   bool BlocksMade = false;
   std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
@@ -247,6 +250,7 @@ std::vector<std::pair<long, long>> scanSpans;
 constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2, kMove = 4;
 
 constexpr std::size_t kBlockRecords = 32;
+constexpr std::size_t kQuarterRecords = kBlockRecords / 4;
 // A block's box around nothing: every test of whether it meets something
 // fails.
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -262,10 +266,14 @@ void WidenBlock(std::array<float, 4>& block, const std::array<float, 4>& box) {
   block[3] = std::max({block[3], box[1], box[3]});
 }
 
-// Box i of the scan taken (after the header), its block widened around it.
+// Box i of the scan taken (after the header), its block and quarter widened
+// around it.
 void TakeBox(PassScan& scan, std::size_t i, const std::array<float, 4>& box) {
   scan.Boxes[i] = box;
-  if (scan.BlocksMade) WidenBlock(scan.Blocks[i / kBlockRecords], box);
+  if (scan.BlocksMade) {
+    WidenBlock(scan.Blocks[i / kBlockRecords], box);
+    WidenBlock(scan.Quarters[i / kQuarterRecords], box);
+  }
 }
 
 std::array<float, 4> BoxOf(const EntityRecord* r) {
@@ -479,6 +487,8 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   if (scan.BlocksMade && scan.Blocks.size() < (size + kBlockRecords - 1) / kBlockRecords) {
     GrowScanRoom(scan.Blocks, (size + kBlockRecords - 1) / kBlockRecords);
     scan.Blocks.resize((size + kBlockRecords - 1) / kBlockRecords, kNoBlockBox);
+    GrowScanRoom(scan.Quarters, scan.Blocks.size() * 4);
+    scan.Quarters.resize(scan.Blocks.size() * 4, kNoBlockBox);
   }
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
@@ -540,6 +550,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   ScanList<std::array<float, 4>> boxes = std::move(scan.Boxes);
   ScanList<std::uint8_t> kinds = std::move(scan.Kinds);
   ScanList<std::array<float, 4>> blocks = std::move(scan.Blocks);
+  ScanList<std::array<float, 4>> quarters = std::move(scan.Quarters);
   scan = PassScan{};
   scan.Rebuilds = rebuilds + 1;
   scan.Updates = updates;
@@ -548,6 +559,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   scan.Boxes = std::move(boxes);
   scan.Kinds = std::move(kinds);
   scan.Blocks = std::move(blocks);  // made again when next asked for
+  scan.Quarters = std::move(quarters);
   scan.Store = store;
   scan.Changes = store != nullptr ? store->Changes() : 0;
   scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
@@ -574,14 +586,21 @@ void MakeBlocks(PassScan& scan) {
   const std::size_t size = scan.Boxes.size();
   const std::size_t blocks = (size + kBlockRecords - 1) / kBlockRecords;
   SizeScanRoom(scan.Blocks, blocks);
+  SizeScanRoom(scan.Quarters, blocks * 4);
   const int slices = size >= static_cast<std::size_t>(kThreadedRedrawRecords) ? platform::DrawingThreads() : 1;
   const auto slice = [&](int k) {
     const std::size_t from = blocks * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
     const std::size_t to = blocks * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
     for (std::size_t b = from; b < to; ++b) {
       std::array<float, 4> box = kNoBlockBox;
-      const std::size_t last = std::min(size, (b + 1) * kBlockRecords);
-      for (std::size_t i = std::max<std::size_t>(b * kBlockRecords, 1); i < last; ++i) WidenBlock(box, scan.Boxes[i]);
+      for (std::size_t q = b * 4; q < b * 4 + 4; ++q) {
+        std::array<float, 4> quarter = kNoBlockBox;
+        const std::size_t last = std::min(size, (q + 1) * kQuarterRecords);
+        for (std::size_t i = std::max<std::size_t>(q * kQuarterRecords, 1); i < last; ++i)
+          WidenBlock(quarter, scan.Boxes[i]);
+        scan.Quarters[q] = quarter;
+        WidenBlock(box, quarter);
+      }
       scan.Blocks[b] = box;
     }
   };
@@ -886,17 +905,20 @@ void ResetRedrawScan() {
 
 namespace {
 
-// True when the scan's blocks, where made, are around every finite box of
-// their records.
+// True when the scan's blocks and their quarters, where made, are around
+// every finite box of their records.
 bool BlocksCoverBoxes(const PassScan& scan) {
   if (!scan.BlocksMade) return true;
-  for (std::size_t i = 1; i < scan.Boxes.size(); ++i) {
-    if (i / kBlockRecords >= scan.Blocks.size()) return false;
-    std::array<float, 4> widened = scan.Blocks[i / kBlockRecords];
-    WidenBlock(widened, scan.Boxes[i]);
-    if (widened != scan.Blocks[i / kBlockRecords]) return false;
-  }
-  return true;
+  const auto covers = [&](const ScanList<std::array<float, 4>>& boxes, std::size_t records) {
+    for (std::size_t i = 1; i < scan.Boxes.size(); ++i) {
+      if (i / records >= boxes.size()) return false;
+      std::array<float, 4> widened = boxes[i / records];
+      WidenBlock(widened, scan.Boxes[i]);
+      if (widened != boxes[i / records]) return false;
+    }
+    return true;
+  };
+  return covers(scan.Blocks, kBlockRecords) && covers(scan.Quarters, kQuarterRecords);
 }
 
 }  // namespace
@@ -1869,19 +1891,26 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     std::array<double, 4> frame{};
     const bool framed = PartFrameOfPixels(*surface, map, around, kRecordMargin + 2, frame);
     const BoxPixelsOf pixelsOf(*surface, map);
-    // A block passed over meets the region with none of its records: its
-    // box is around theirs, and each test below only fails for a box
-    // within one for which it fails.
+    // A block or quarter passed over meets the region with none of its
+    // records: its box is around theirs, and each test below only fails
+    // for a box within one for which it fails.
     MakeBlocks(passScan);
-    const std::size_t blocks = std::min(scan.Blocks.size(), (static_cast<std::size_t>(count) + kBlockRecords - 1) / kBlockRecords);
-    for (std::size_t k = 0; k < blocks; ++k) {
-      const std::array<float, 4>& block = scan.Blocks[k];
+    const auto passedOver = [&](const std::array<float, 4>& block) {
       PixelBox b;
-      if ((framed && (block[2] < frame[0] || block[0] > frame[2] || block[3] < frame[1] || block[1] > frame[3])) ||
-          !pixelsOf.Near(block, b) || !cells.Reaches(b))
+      return (framed && (block[2] < frame[0] || block[0] > frame[2] || block[3] < frame[1] || block[1] > frame[3])) ||
+             !pixelsOf.Near(block, b) || !cells.Reaches(b);
+    };
+    const std::size_t quarters =
+        std::min(scan.Quarters.size(), (static_cast<std::size_t>(count) + kQuarterRecords - 1) / kQuarterRecords);
+    for (std::size_t q = 0; q < quarters; ++q) {
+      if (q % 4 == 0 && passedOver(scan.Blocks[q / 4])) {
+        q += 3;
         continue;
-      const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>((k + 1) * kBlockRecords, count));
-      for (std::int32_t n = std::max<std::int32_t>(static_cast<std::int32_t>(k * kBlockRecords) + 1, 2); n <= last; ++n) {
+      }
+      if (passedOver(scan.Quarters[q])) continue;
+      PixelBox b;
+      const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>((q + 1) * kQuarterRecords, count));
+      for (std::int32_t n = std::max<std::int32_t>(static_cast<std::int32_t>(q * kQuarterRecords) + 1, 2); n <= last; ++n) {
         const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
         ++tried;
         if (framed && (std::max(box[0], box[2]) < frame[0] || std::min(box[0], box[2]) > frame[2] ||

@@ -425,7 +425,8 @@ TEST(RegionRedraw, WhatARegionCannotShowIsDrawnWhole) {
 // A line at 45 degrees across a drawing of 4,096 punches in rows of 128,
 // each record beside the one before it, added and undone: the region
 // redraw sets against its region the boxes of the records of the stretches
-// lying about its band, not every record's, and leaves the full redraw's
+// lying about its band, not every record's (nor every record of the rows
+// it crosses: a few for each it draws), and leaves the full redraw's
 // pixels.
 TEST(RegionRedraw, ARegionTriesTheRecordsLyingAboutItNotEveryRecord) {
   RenderSession s{1000, 550};
@@ -452,6 +453,7 @@ TEST(RegionRedraw, ARegionTriesTheRecordsLyingAboutItNotEveryRecord) {
     RedrawChanges(0);
     ASSERT_GE(RegionRecordsDrawn, 1) << "drawn whole";
     EXPECT_LT(RegionRecordsTried, kColumns * kRows / 2);
+    EXPECT_LT(RegionRecordsTried, 4 * RegionRecordsDrawn);
     EXPECT_EQ(DifferenceFromFullRedraw(s), "");
     if (k == 0) {
       // The band kept, as the region redraw drew the line.
