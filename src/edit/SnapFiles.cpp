@@ -1505,6 +1505,35 @@ void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
 
 bool SnapFilesBuildingAside(std::int16_t window) { return window == 1 && AsideRunning(); }
 
+bool BringSnapFilesUpToDateNow(std::int16_t window) {
+  // Past this many records to decompose again, the update is left aside.
+  constexpr long kMostRecordsAtOnce = 256;
+  if (window != 1 || !gAside) return false;
+  AsideBuild& job = *gAside;
+  const workfiles::RecordStore& store = WorkFiles.Main;
+  if ((job.Stale & 4) != 0 || job.Held || job.Follow || job.Thread.joinable() ||
+      job.Done.load(std::memory_order_acquire) || !job.Range.Known || !store.IsOpen() ||
+      store.Path() != job.Path || store.Changes() != job.Changes || MainSession.RecordCount != job.RecordCount ||
+      BuildStamp() != job.Stamp)
+    return false;
+  long records = std::max<long>(0, job.RecordCount - job.From.Records);
+  for (const auto& [first, end] : job.Range.Spans) records += std::max(0L, end - first);
+  if (records > kMostRecordsAtOnce) return false;
+  ReadSettingsFrom(&job.Settings);
+  SnapSource source(job.File, job.RecordCount);
+  // An update that cannot be made leaves the set as it was, for the build.
+  const bool made = UpdateFrom(job.Set, job.From, static_cast<std::int16_t>(job.Stale & 3), source, job.Range, nullptr);
+  ReadSettingsFrom(nullptr);
+  if (!made) return false;
+  NoteStoreOf(job.From, job.Path, job.Changes);
+  job.File.Close();
+  BuildSnapGrids(job.Set);
+  job.Made = true;
+  job.Done.store(true, std::memory_order_release);
+  TakeAside(/*wait=*/false);
+  return true;
+}
+
 bool StopSnapFilesBuildAside() {
   if (!gAside) return false;
   StopAside();

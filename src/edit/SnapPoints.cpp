@@ -443,7 +443,8 @@ void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, doubl
 // "Profile Intersections" on, the crossings of its profiles. The tooling
 // window's set is rebuilt for every click; the main window's only when
 // the file the click needs is missing, and while it is built aside the
-// click reads the records near it. No search runs while a build does.
+// click reads the records near it (an update of a few records written is
+// made for the click instead). No search runs while a build does.
 void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bestX, double& bestY) {
   if (SnapBuildRunning()) return;
   const bool tooling = s.Window == CanvasWindow::Tooling;
@@ -451,7 +452,7 @@ void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bes
   const bool withTooling = tooling || View.ShowOptions[2] != 0;
   const SnapFile kind = withTooling ? SnapFile::ToolPoints : SnapFile::PlainPoints;
   // Before the set built aside is done, the records near the click alone.
-  if (!tooling && SnapFilesBuildingAside(window)) {
+  if (!tooling && SnapFilesBuildingAside(window) && !BringSnapFilesUpToDateNow(window)) {
     SnapFileSet near;
     if (MakeNearSnapSet(window, x, y, withTooling ? 2 : 1, near)) {
       SnapToSet(s, near, x, y, best, bestX, bestY);

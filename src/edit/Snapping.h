@@ -275,8 +275,16 @@ bool SnapBuildRunning();
 // mark (the thread started once the windows' paints the command asks for
 // have run); true from the mark until that build is done.
 // A reader of the set waits for it; a snap meanwhile reads the pieces of
-// the records near its click alone.
+// the records near its click alone, unless the build only brings the set
+// up to date from a few records (BringSnapFilesUpToDateNow).
 bool SnapFilesBuildingAside(std::int16_t window);
+// When the main window's build aside only brings the set up to date from
+// a few records written (an Ok, an undo or redo of a few records) and has
+// not begun, it is done at once on this thread and the set taken over: a
+// snap right after the change then reads the whole set, its grids kept,
+// rather than go over the boxes of every record for those near its click.
+// False, the build aside left as it was, otherwise.
+bool BringSnapFilesUpToDateNow(std::int16_t window);
 // Stops the main window's build aside, done or not, when one was started
 // (the drawing it reads is about to be replaced); true when there was one.
 // The set stays marked stale.

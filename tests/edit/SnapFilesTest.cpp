@@ -1497,6 +1497,39 @@ TEST(SnapFiles, AClickAtARecordAddedSnapsToItOnceTheSetIsBroughtUpToDate) {
   }
 }
 
+// A click right after an Ok that moves a punch far, and right after its
+// undo, each before the set's update aside has begun: the update of the
+// record written is made for the click, which reads the whole set brought
+// up to date (no update is left aside), and snaps to the punch where it
+// went, then where the undo put it back.
+TEST(SnapFiles, AClickRightAfterAnOkOrItsUndoReadsTheSetBroughtUpToDateForIt) {
+  CanvasSession s(4000, 4000);
+  PunchesWithTheirSetBuilt(s);
+  const core::PointXY was = s.Record(2).Points[4];
+  const core::PointXY went{1503, 1201};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    core::PointXY point;  // where the punch stands after it
+  } steps[] = {
+      {"the Ok", [&] { Ok(s, [&] { s.Put(2, RoundPunch(went.X, went.Y)); }); }, went},
+      {"its undo", [] { UndoOrRedo(1); }, was},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_TRUE(SnapFilesBuildingAside(1));
+    const long before = SnapRecordsDecomposed();
+    const Snapped r = ClickBeside(step.point);
+    EXPECT_FALSE(SnapFilesBuildingAside(1)) << "the set's update was left aside";
+    EXPECT_FALSE(SnapFilesStale(1));
+    EXPECT_EQ(SnapRecordsDecomposed() - before, 1);
+    EXPECT_EQ(r.X, step.point.X);
+    EXPECT_EQ(r.Y, step.point.Y);
+  }
+  EXPECT_TRUE(ReadMainSet() == MainSetFromNothing());
+}
+
 // The sheet's Y size changed alone (the header's, by an Ok): the set is the
 // new sheet's, and a click at the crossing of a line with the top edge
 // snaps to the crossing with the new edge.
