@@ -104,6 +104,11 @@ class RecordStore : public platform::RecordFile {
   bool IsDecoded(long n) const {
     return n >= 1 && static_cast<std::size_t>(n) <= isDecoded_.size() && isDecoded_[static_cast<std::size_t>(n - 1)];
   }
+  // Record n as held decoded (what Record gives), or null where it is not
+  // held: a look with no call, for a walk over many records.
+  const core::EntityRecord* HeldRecord(long n) const {
+    return IsDecoded(n) ? &decoded_[static_cast<std::size_t>(n - 1)] : nullptr;
+  }
   // Writes record n encoded; records between the end and n become zeros.
   bool WriteRecord(long n, const core::EntityRecord& record);
   // Writes the mark flags of the `count` whole records from `first` on

@@ -153,9 +153,13 @@ void MarkPass(Pass pass) {
         n = end - 1;
         continue;
       }
+      // The records held are looked at where they lie, with no call a
+      // record; one not held is read through the store.
+      const workfiles::RecordStore& store = WorkFiles.Main;
       for (; n <= last && kept.Marked[static_cast<std::size_t>(n - 1)] != 0; ++n) {
-        FetchTypeAndFlag(kept, n + kFetchedAhead, /*typeToo=*/false);
-        const core::EntityRecord* held = MainRecordInPlace(n);
+        if (const core::EntityRecord* ahead = store.HeldRecord(n + kFetchedAhead)) __builtin_prefetch(&ahead->MarkFlag);
+        const core::EntityRecord* held = store.HeldRecord(n);
+        if (held == nullptr) held = MainRecordInPlace(n);
         if (held == nullptr) continue;
         const std::int16_t flag = held->MarkFlag, now = NewFlag(pass, uniform->Type, flag);
         if (now == flag) continue;
