@@ -104,7 +104,7 @@ bool BeginBaseCopy(RecordStore& store, const std::string& stem, const std::strin
     return false;
   }
   const std::lock_guard<std::mutex> lock(OwedLock());
-  TheOwed().push_back({path, std::move(copy)});
+  TheOwed().push_back({path, std::move(copy), {}});
   return true;
 }
 
