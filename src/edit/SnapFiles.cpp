@@ -1644,7 +1644,10 @@ void MakeSnapSetOf(const std::vector<EntityRecord>& records, std::int16_t set, S
   for (PieceFile* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) f->push_back(SnapPiece::Of(header));
   Scratch scratch;
-  for (const EntityRecord& r : records) AddRecord(sinks, r, true, scratch);
+  for (const EntityRecord& r : records) {
+    AddRecord(sinks, r, true, scratch);
+    if (r.Type == core::TypeFlipRotate) ++out.FlipCount;
+  }
   for (PieceFile* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) CloseCount(*f);
   out.SourceCount = MainSession.RecordCount;

@@ -323,9 +323,11 @@ void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Of
     file = &work;
   }
   if (file->empty()) return;
-  const bool flips = !tooling && std::any_of(file->begin() + 1, file->end(), [](const SnapEntry& r) {
-    return r.Type == core::TypeFlipRotate;
-  });
+  // A built set counts its Flip / Rotate records: without any, its point
+  // file is not gone over for one at every click.
+  const bool flips = !tooling && (file == &work || !set.Built || set.FlipCount != 0) &&
+                     std::any_of(file->begin() + 1, file->end(),
+                                 [](const SnapEntry& r) { return r.Type == core::TypeFlipRotate; });
   if (flips) {
     // The chain stands at each record as it is drawn: built for the whole
     // drawing, each Flip / Rotate record dropping its own entries.
