@@ -112,13 +112,14 @@ void TakeWorkHeader(EditSession& s) {
 }
 
 // The window once a side of its drawing was written back: the zoom let
-// go, the stacks, menus and drawing shown again, the snap set rebuilt.
-void ShowWrittenBack(EditSession& s) {
+// go, the stacks, menus (where `menus`) and drawing shown again, the snap
+// set rebuilt.
+void ShowWrittenBack(EditSession& s, bool menus = true) {
   s.Zoomed = 0;
   s.ZoomWindow = {};
   ShowStacks(s);
   std::int16_t refresh = -1;
-  SessionUpdateMenus(s, refresh);
+  if (menus) SessionUpdateMenus(s, refresh);
   SessionRedrawChanges(s, -1);
   if (s.CarriesDrawing && UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
 }
@@ -196,7 +197,11 @@ bool Restore(EditSession& s, bool undo) {
     s.LastCompensation = 0;
     Drawing.DrawingSaved = 0;
   }
-  ShowWrittenBack(s);
+  // An undo or redo made while a command runs (Ctrl+U or Ctrl+R with its
+  // dialog open, or the dialog's own Undo) leaves the menus disabled under
+  // it: the command's end brings them back, and no second command starts
+  // over its dialog meanwhile.
+  ShowWrittenBack(s, /*menus=*/s.CommandCode == 0);
   return true;
 }
 

@@ -10,12 +10,15 @@
 
 #include "CamFixture.h"
 #include "FailKthWrite.h"
+#include "canvas/CommandMenus.h"
 #include "core/Settings.h"
 #include "itool/ToolingWindow.h"
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/Testing.h"
 #include "ui/main/Cam.h"
@@ -383,6 +386,56 @@ TEST_F(CamFixture, AnInputDialogOpensAgainAfterItsOk) {
     EXPECT_EQ(MainSession.RecordCount, 1 + round);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
   }
+}
+
+// An undo or a redo made from the window while an input dialog is open
+// leaves the window's menus disabled under it: no second command starts
+// over the dialog. Its Cancel brings them back; an undo with no dialog open
+// shows them as before.
+TEST_F(CamFixture, AnUndoOrRedoUnderAnOpenInputDialogKeepsTheMenusDisabled) {
+  const auto openLineDialog = [&]() -> platform::Form* {
+    if (!Choose("LineProfileItem", 1)) return nullptr;
+    for (platform::Form* form : platform::LoadedForms())
+      if (form->Name() == "CLineForm") return form;
+    return nullptr;
+  };
+  const auto menusEnabled = [] {
+    int enabled = 0;
+    for (const char* menu : {"FileMenu", "GeometryMenu", "TransformMenu"}) enabled += CamMenu(menu)->Enabled() ? 1 : 0;
+    return enabled;
+  };
+  platform::Form* line = openLineDialog();
+  ASSERT_NE(line, nullptr);
+  line->Get<platform::TextBox>("InptBox", 3)->SetText("100");
+  line->Get<platform::TextBox>("InptBox", 4)->SetText("50");
+  line->Get<platform::CommandButton>("InptOk")->Press();
+  ASSERT_FALSE(line->Loaded());
+  ASSERT_EQ(MainSession.RecordCount, 2);
+  ASSERT_EQ(menusEnabled(), 3);
+
+  line = openLineDialog();
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(menusEnabled(), 0);
+  const struct {
+    const char* Why;
+    int Key;
+    std::int32_t Records;
+  } steps[] = {{"Ctrl+U", 'U', 1}, {"Ctrl+R", 'R', 2}, {"Ctrl+U again", 'U', 1}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Why);
+    platform::PressKey(CamCanvas(), step.Key, platform::CtrlMask);
+    EXPECT_EQ(MainSession.RecordCount, step.Records);
+    EXPECT_TRUE(line->Loaded());
+    EXPECT_EQ(menusEnabled(), 0);
+  }
+  line->Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_FALSE(line->Loaded());
+  EXPECT_EQ(menusEnabled(), 3);
+  // With no command running the redo shows the menus as it always has.
+  DisableCommandMenus();
+  platform::PressKey(CamCanvas(), 'R', platform::CtrlMask);
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(menusEnabled(), 3);
 }
 
 // An input dialog whose Ok fails stays open with what was typed, and the
