@@ -94,12 +94,11 @@ std::optional<UniformKinds> UniformKindsOf(Pass pass) {
 // asked of the memory now, where it must be reached (nothing is decoded
 // or read by this): a drawing's records outgrow the caches, and without it
 // the walk waits on the memory for the type and flag of every record.
-// `typeToo` false: its flag alone.
 constexpr std::int32_t kFetchedAhead = 8;
-void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n, bool typeToo = true) {
+void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
   if (n > MainSession.RecordCount || kept.Unmarked(n) || !WorkFiles.Main.IsDecoded(n)) return;
   const char* record = reinterpret_cast<const char*>(MainRecordInPlace(n));
-  if (typeToo) __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
+  __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
   __builtin_prefetch(record + offsetof(core::EntityRecord, MarkFlag));
 }
 
