@@ -951,6 +951,18 @@ struct AsideBuild {
 std::unique_ptr<AsideBuild> gAside;
 unsigned long gAsideSerial = 0;
 
+// The end of a build aside, `made` or not: the store it read noted and the
+// set's grids built where it was made (and not stopped), its file closed,
+// and the job marked done for the main thread to take.
+void EndAside(AsideBuild& job, bool made) {
+  if (made) NoteStoreOf(job.From, job.Path, job.Changes);
+  job.File.Close();
+  if (made && !job.Control.StopsHere()) BuildSnapGrids(job.Set);
+  job.Made = made && !job.Control.Stopped();
+  ReadSettingsFrom(nullptr);
+  job.Done.store(true, std::memory_order_release);
+}
+
 void RunAside(AsideBuild& job) {
   // The set is built while the user goes on: the user's steps come first.
   platform::GiveWayToOtherWork();
@@ -966,12 +978,7 @@ void RunAside(AsideBuild& job) {
     SnapSource fresh(job.File, job.RecordCount);
     made = MakeSet(job.Set, job.From, 1, set, fresh, job.RecordCount, &job.Control);
   }
-  if (made) NoteStoreOf(job.From, job.Path, job.Changes);
-  job.File.Close();
-  if (made && !job.Control.StopsHere()) BuildSnapGrids(job.Set);
-  job.Made = made && !job.Control.Stopped();
-  ReadSettingsFrom(nullptr);
-  job.Done.store(true, std::memory_order_release);
+  EndAside(job, made);
 }
 
 // The room of the pieces a stopped build had made, emptied and kept for the
@@ -1522,14 +1529,12 @@ bool BringSnapFilesUpToDateNow(std::int16_t window) {
   ReadSettingsFrom(&job.Settings);
   SnapSource source(job.File, job.RecordCount);
   // An update that cannot be made leaves the set as it was, for the build.
-  const bool made = UpdateFrom(job.Set, job.From, static_cast<std::int16_t>(job.Stale & 3), source, job.Range, nullptr);
-  ReadSettingsFrom(nullptr);
-  if (!made) return false;
-  NoteStoreOf(job.From, job.Path, job.Changes);
-  job.File.Close();
-  BuildSnapGrids(job.Set);
-  job.Made = true;
-  job.Done.store(true, std::memory_order_release);
+  if (!UpdateFrom(job.Set, job.From, static_cast<std::int16_t>(job.Stale & 3), source, job.Range, nullptr)) {
+    ReadSettingsFrom(nullptr);
+    return false;
+  }
+  // Ended as the build aside would have ended it, and taken.
+  EndAside(job, true);
   TakeAside(/*wait=*/false);
   return true;
 }
