@@ -137,6 +137,10 @@ class CanvasWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override { Deliver(*e); }
   void mouseReleaseEvent(QMouseEvent* e) override { Deliver(*e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Deliver(*e); }
+  // The picture shows nothing of the focus: its coming and going (a dialog
+  // opened over the window or closed) repaints none of it.
+  void focusInEvent(QFocusEvent*) override {}
+  void focusOutEvent(QFocusEvent*) override {}
 
  private:
   const std::vector<CanvasOverlay>& Overlays() const;

@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "platform/Canvas.h"
+#include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Testing.h"
@@ -321,6 +322,48 @@ TEST(Canvas, ABandOfRectanglesCopiedAtOnceIsRepaintedInAFewCoveringThemAll) {
   const QImage shown = platform::detail::CanvasQWidget(*canvas)->grab().toImage();
   EXPECT_EQ(shown.pixel(12, 255) & 0xFFFFFFu, 0u);
   EXPECT_EQ(shown.pixel(12, 200) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+// The picture shows nothing of the keys' focus: the focus going to another
+// control, to a dialog shown over the window and back, as when a dialog
+// opens and closes, repaints none of it.
+TEST(Canvas, TheFocusComingAndGoingRepaintsNothing) {
+  CanvasForm f(400, 300);
+  Canvas& draw = *f.canvas;
+  draw.Surface().SetBackColor(kWhite);
+  draw.Surface().Cls();
+  auto& box = f.form.Add<platform::TextBox>("InptBox", 1);
+  box.Move(0, 310 * platform::TwipsPerPixel, 1200, 300);
+  f.form.Show();
+  draw.SetFocus();
+  ShowWithPaintsTaken(f);
+  ASSERT_TRUE(draw.HasFocus());
+  platform::Form dialog{"CanvasTestDialog"};
+  auto& dialogBox = dialog.Add<platform::TextBox>("InptBox", 1);
+  dialogBox.Move(0, 0, 1200, 300);
+  const struct Step {
+    const char* name;
+    std::function<void()> move;
+  } steps[] = {
+      {"to another control", [&] { box.SetFocus(); }},
+      {"back to the canvas", [&] { draw.SetFocus(); }},
+      {"to a dialog shown", [&] {
+         dialog.Show();
+         dialogBox.SetFocus();
+       }},
+      {"back from the dialog closed", [&] {
+         dialog.Unload();
+         f.form.BringToFront();
+         draw.SetFocus();
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.move();
+    QApplication::processEvents();
+    EXPECT_TRUE(platform::detail::TakeCanvasPainted(draw).isEmpty());
+  }
+  EXPECT_TRUE(draw.HasFocus());
 }
 
 TEST(Canvas, PointerAndSizeFollowTheProgram) {
