@@ -210,7 +210,14 @@ bool WriteImportAside(std::span<EntityRecord> records, const EntityRecord& heade
   std::optional<workfiles::DrawingPieceWriter> copy;
   if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
   std::optional<workfiles::DrawingPieceWriter> generation;
-  if (mirror) generation.emplace(ImportUndoStem(), headerBytes, records.size());
+  if (mirror) {
+    // The work file the last take-over replaced, kept, becomes the
+    // unmirrored file, written over: its room and pages are used again
+    // rather than made anew.
+    const std::string scratch = workfiles::LoadScratchStem() + ".drw";
+    if (platform::FileExists(scratch)) platform::RenameFile(scratch, ImportUndoStem() + ".drw");
+    generation.emplace(ImportUndoStem(), headerBytes, records.size());
+  }
   const double stored = header.Params[2];
   // What each piece of the records gets before the work file's encoding.
   const auto prepare = [&records, &generation, fit, stored](std::size_t first, std::size_t count,
@@ -295,8 +302,10 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
     DeleteImportFiles();
     return false;
   }
-  // The import stands: what was kept of the drawing goes.
-  DropKeptDrawing(kept);
+  // The import stands: what was kept of the drawing goes, but for its work
+  // file, which stays as the next take-over's scratch drawing file, written
+  // over then rather than freed now and made anew.
+  DropKeptDrawing(kept, platform::ResolvePath(workfiles::LoadScratchStem() + ".drw"));
   return true;
 }
 

@@ -1114,3 +1114,47 @@ TEST_F(DxfImport, ARunKilledAfterAMirroredImportGivesBackTheImportWhole) {
     dialogs.messages.clear();
   }
 }
+
+// The work file an import replaces stays as the scratch drawing file of
+// the next take-over, and a mirrored import writes its unmirrored drawing
+// over it, cut to that drawing, rather than make a file anew: undo gives
+// that drawing, and the file kept from the import before goes to the next.
+TEST_F(DxfImport, AMirroredImportWritesItsUnmirroredDrawingOverTheWorkFileReplacedBefore) {
+  Machine.Quadrant = 0;
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) many = many + Line("0", std::to_string(i), "20", std::to_string(i) + ".5");
+  Write("many.dxf", EntitiesFile(many));
+  Write("lines.dxf", ThreeLines());
+  const std::string scratch = platform::ResolvePath(workfiles::LoadScratchStem() + ".drw");
+  const std::string work = platform::ResolvePath(Work.DrawMainStem + ".drw");
+  Drawing.DrawingSaved = -1;  // nothing to ask about
+  Import("many.dxf");
+  ASSERT_EQ(MainSession.RecordCount, 41);
+  const platform::FileIdentity first = platform::IdentityOfPath(work);
+  workfiles::FinishRestoreState();
+  Drawing.DrawingSaved = -1;
+  Import("many.dxf");
+  ASSERT_EQ(MainSession.RecordCount, 41);
+  const platform::FileIdentity second = platform::IdentityOfPath(work);
+  EXPECT_EQ(platform::IdentityOfPath(scratch).Inode, first.Inode);
+  workfiles::FinishRestoreState();
+  Drawing.DrawingSaved = -1;
+  Import("lines.dxf");
+  ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  ASSERT_EQ(MainSession.RecordCount, 4);
+  const workfiles::SessionFiles& files = workfiles::SessionFilesOf(MainSession);
+  ASSERT_EQ(files.UndoStack().size(), 1u);
+  const std::string before =
+      platform::ResolvePath(workfiles::WholeFilePath(Work.UndrawPrefix, files.UndoStack().back(), /*before=*/true));
+  const platform::FileIdentity unmirrored = platform::IdentityOfPath(before);
+  EXPECT_EQ(unmirrored.Inode, first.Inode);
+  EXPECT_EQ(unmirrored.Size, 4 * core::kEntityRecordSize);
+  EXPECT_EQ(platform::IdentityOfPath(scratch).Inode, second.Inode);
+  const std::string unmirroredBytes = testsupport::ReadWholeFile(before);
+  UndoChange();
+  const std::vector<EntityRecord> records = Entities();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_FLOAT_EQ(records[0].Points[1].Y, 10.0f);
+  EXPECT_FLOAT_EQ(records[1].Params[10], 45.0f);
+  EXPECT_TRUE(testsupport::ReadWholeFile(work) == unmirroredBytes);
+}
