@@ -1631,13 +1631,18 @@ bool PartFrameOfPixels(const platform::CanvasDrawing& surface, const SheetMap& m
 // they reach: a box of pixels meets the region when it meets one of the
 // rectangles listed in a cell it reaches, so that a box is set against the
 // few rectangles about it, not against every one (a band along a long
-// diagonal line is some hundreds).
+// diagonal line is some hundreds). A box that reaches a cell one of the
+// rectangles covers whole meets the region, and one that reaches no cell a
+// rectangle reaches meets none: both told at once, whatever the box's
+// size, from counts of the cells summed over the grid.
 class RegionCells {
  public:
   RegionCells(const std::vector<PixelBox>& region, const PixelBox& canvas)
       : region_(region), canvas_(canvas), columns_(((canvas.X2 - canvas.X1) >> kCellShift) + 1),
         rows_(((canvas.Y2 - canvas.Y1) >> kCellShift) + 1),
-        starts_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 1, 0) {
+        starts_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 1, 0),
+        reached_(static_cast<std::size_t>(columns_ + 1) * static_cast<std::size_t>(rows_ + 1), 0),
+        covered_(reached_.size(), 0) {
     // Each cell's rectangles counted, then listed side by side.
     const auto eachCell = [&](auto visit) {
       for (std::size_t i = 0; i < region_.size(); ++i) {
@@ -1652,21 +1657,32 @@ class RegionCells {
     listed_.resize(starts_.back());
     std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
     eachCell([&](std::size_t cell, std::size_t i) { listed_[next[cell]++] = static_cast<std::uint32_t>(i); });
-    reached_.resize(starts_.size() - 1);
-    for (std::size_t k = 0; k < reached_.size(); ++k) reached_[k] = starts_[k + 1] > starts_[k] ? 1 : 0;
+    // The cells reached, and those a rectangle covers whole (their pixels
+    // within the canvas), each counted with the cells above and left of it.
+    for (int y = 0; y < rows_; ++y)
+      for (int x = 0; x < columns_; ++x) {
+        const std::size_t cell = static_cast<std::size_t>(y) * columns_ + x;
+        const int left = canvas_.X1 + (x << kCellShift), top = canvas_.Y1 + (y << kCellShift);
+        const int right = std::min(left + (1 << kCellShift) - 1, canvas_.X2);
+        const int bottom = std::min(top + (1 << kCellShift) - 1, canvas_.Y2);
+        bool covered = false;
+        for (std::uint32_t k = starts_[cell]; k < starts_[cell + 1] && !covered; ++k) {
+          const PixelBox& r = region_[listed_[k]];
+          covered = r.X1 <= left && r.Y1 <= top && r.X2 >= right && r.Y2 >= bottom;
+        }
+        Count(reached_, x, y, starts_[cell + 1] > starts_[cell]);
+        Count(covered_, x, y, covered);
+      }
   }
   // False when `b` reaches no cell a rectangle reaches (it meets none).
   bool Reaches(const PixelBox& b) const {
     PixelBox c;
-    if (!Cells(b, c)) return false;
-    for (int y = c.Y1; y <= c.Y2; ++y)
-      for (int x = c.X1; x <= c.X2; ++x)
-        if (reached_[static_cast<std::size_t>(y) * columns_ + x] != 0) return true;
-    return false;
+    return Cells(b, c) && Among(reached_, c) != 0;
   }
   bool Meets(const PixelBox& b) const {
     PixelBox c;
-    if (!Cells(b, c)) return false;
+    if (!Cells(b, c) || Among(reached_, c) == 0) return false;
+    if (Among(covered_, c) != 0) return true;
     for (int y = c.Y1; y <= c.Y2; ++y)
       for (int x = c.X1; x <= c.X2; ++x) {
         const std::size_t cell = static_cast<std::size_t>(y) * columns_ + x;
@@ -1688,12 +1704,25 @@ class RegionCells {
     c = {cell(in.X1 - canvas_.X1), cell(in.Y1 - canvas_.Y1), cell(in.X2 - canvas_.X1), cell(in.Y2 - canvas_.Y1)};
     return true;
   }
+  // counts[Corner(x, y)]: the cells counted left of column x and above row y.
+  std::size_t Corner(int x, int y) const { return static_cast<std::size_t>(y) * (columns_ + 1) + x; }
+  // Cell (x, y) counted (when `in`) into `counts`, those above and left of
+  // it counted already.
+  void Count(std::vector<std::uint32_t>& counts, int x, int y, bool in) const {
+    counts[Corner(x + 1, y + 1)] = (in ? 1u : 0u) + counts[Corner(x, y + 1)] + counts[Corner(x + 1, y)] - counts[Corner(x, y)];
+  }
+  // The cells counted among the cells `c` (columns X1 .. X2, rows Y1 .. Y2).
+  std::uint32_t Among(const std::vector<std::uint32_t>& counts, const PixelBox& c) const {
+    return counts[Corner(c.X2 + 1, c.Y2 + 1)] - counts[Corner(c.X1, c.Y2 + 1)] - counts[Corner(c.X2 + 1, c.Y1)] +
+           counts[Corner(c.X1, c.Y1)];
+  }
   const std::vector<PixelBox>& region_;
   PixelBox canvas_;
   int columns_, rows_;
   std::vector<std::uint32_t> starts_;  // cell k's rectangles: listed_[starts_[k]] .. listed_[starts_[k + 1] - 1]
   std::vector<std::uint32_t> listed_;
-  std::vector<std::uint8_t> reached_;  // 1 for a cell with a rectangle
+  std::vector<std::uint32_t> reached_;  // the cells with a rectangle, counted
+  std::vector<std::uint32_t> covered_;  // the cells a rectangle covers whole, counted
 };
 
 // The tool-path point a record starts from: where the last record before
