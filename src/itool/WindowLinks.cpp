@@ -136,31 +136,37 @@ void AttachWindowControls(EditSession& s, platform::Form& form) {
   };
   auto draw = [cam]() { return cam->Get<platform::Canvas>("Draw"); };
   WindowLinks& links = s.Links;
+  // Each name is looked for once: a menu or control found is the window's,
+  // any other is checked.
   links.SetEnabled = [cam, check](const std::string& c, bool on) {
-    check(c);
     if (platform::Menu* menu = MenuOf(*cam, c)) {
       menu->SetEnabled(on);
     } else if (platform::Control* control = ControlOf(*cam, c)) {
       control->SetEnabled(on);
+    } else {
+      check(c);
     }
   };
   links.SetVisible = [cam, draw, check](const std::string& c, bool on) {
-    check(c);
     if (platform::Menu* menu = MenuOf(*cam, c)) {
       menu->SetVisible(on);
     } else if (platform::Control* control = ControlOf(*cam, c)) {
       control->SetVisible(on);
-    } else if (platform::Canvas* d = draw()) {
-      const int id = d->FindOverlay(c);
-      if (id >= 0) d->ShowOverlay(id, on);
+    } else {
+      check(c);
+      if (platform::Canvas* d = draw()) {
+        const int id = d->FindOverlay(c);
+        if (id >= 0) d->ShowOverlay(id, on);
+      }
     }
   };
   links.SetChecked = [cam, check](const std::string& c, bool on) {
-    check(c);
     if (platform::Menu* menu = MenuOf(*cam, c)) {
       menu->SetChecked(on);
-    } else if (auto* box = dynamic_cast<platform::CheckBox*>(ControlOf(*cam, c))) {
-      box->SetValue(on ? 1 : 0);
+    } else if (platform::Control* control = ControlOf(*cam, c)) {
+      if (auto* box = dynamic_cast<platform::CheckBox*>(control)) box->SetValue(on ? 1 : 0);
+    } else {
+      check(c);
     }
   };
   links.SetKeyPreview = [cam](bool on) { cam->SetKeyPreview(on); };

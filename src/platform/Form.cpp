@@ -18,6 +18,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Keys.h"
@@ -41,6 +44,9 @@ struct FormData {
   QMenuBar* menuBar = nullptr;
   std::vector<std::unique_ptr<Control>> owned;
   std::vector<Control*> controls;
+  // Every menu and item of the form by its name, in the order made (kept
+  // by NoteMenu; declared before the menus, which leave it as they go).
+  std::unordered_map<std::string, std::vector<Menu*>> menusNamed;
   std::vector<std::unique_ptr<Menu>> menus;
   bool loaded = false;
   bool placed = false;  // the code has set the window's place on the screen
@@ -366,6 +372,19 @@ bool ChooseShortcut(Form& form, int keyCode, int shift) {
     if (ChooseShortcutIn(m->Items(), key)) return true;
   }
   return false;
+}
+
+void NoteMenu(Form& form, Menu& menu, bool made) {
+  std::unordered_map<std::string, std::vector<Menu*>>& named = form.Data().menusNamed;
+  if (made) {
+    named[menu.Name()].push_back(&menu);
+    return;
+  }
+  const auto at = named.find(menu.Name());
+  if (at == named.end()) return;
+  std::vector<Menu*>& list = at->second;
+  list.erase(std::remove(list.begin(), list.end(), &menu), list.end());
+  if (list.empty()) named.erase(at);
 }
 
 void LayOutForm(Form& form) {
@@ -1155,6 +1174,18 @@ Menu& Form::AddMenu(const std::string& name, const std::string& caption, int ind
 }
 
 Menu* Form::FindMenu(const std::string& name, int index) const {
+  // The one menu of that name and index, found at once; where there are
+  // more, the first met going down the menus in order, as always.
+  const auto named = data_->menusNamed.find(name);
+  if (named == data_->menusNamed.end()) return nullptr;
+  Menu* one = nullptr;
+  int count = 0;
+  for (Menu* m : named->second)
+    if (m->Index() == index) {
+      one = m;
+      ++count;
+    }
+  if (count <= 1) return one;
   for (const auto& m : data_->menus) {
     if (m->Name() == name && m->Index() == index) return m.get();
     if (Menu* found = m->Find(name, index)) return found;

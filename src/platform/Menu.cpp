@@ -147,11 +147,13 @@ Menu::Menu(Form& form, Menu* parent, const std::string& name, const std::string&
       if (!data_->submenu && Click) Click();
     });
   }
+  detail::NoteMenu(form, *this, true);
 }
 
 Menu::~Menu() {
   data_->owned.clear();
   delete data_->submenu;
+  detail::NoteMenu(*data_->form, *this, false);
 }
 
 const std::string& Menu::Name() const { return data_->name; }

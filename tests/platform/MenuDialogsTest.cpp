@@ -60,6 +60,36 @@ TEST(Menus, CheckedItemsAndSubmenus) {
   EXPECT_EQ(zoom.Items().size(), 2u);
 }
 
+// Every item is found by its name and index, in a submenu too; where two
+// share them, the first met going down the menus in their order is, though
+// it was made after the other; a name or an index no item has finds none.
+TEST(Menus, FindMenuFindsTheFirstItemOfANameInTheMenusOrder) {
+  Form form("CAM");
+  auto& file = form.AddMenu("FileMenu", "&File");
+  auto& edit = form.AddMenu("EditMenu", "&Edit");
+  auto& inEdit = edit.Add("SharedItem", "Shared in Edit");
+  auto& undo = edit.Add("UndoItem", "&Undo");
+  auto& recent = file.Add("RecentMenu", "&Recent");
+  auto& first = recent.Add("RecentItem", "One", 1);
+  auto& second = recent.Add("RecentItem", "Two", 2);
+  auto& inFile = file.Add("SharedItem", "Shared in File");
+  struct Case {
+    const char* name;
+    int index;
+    const Menu* found;
+  } cases[] = {
+      {"FileMenu", -1, &file},      {"EditMenu", -1, &edit},   {"UndoItem", -1, &undo},
+      {"RecentMenu", -1, &recent},  {"RecentItem", 1, &first}, {"RecentItem", 2, &second},
+      {"SharedItem", -1, &inFile},  {"RecentItem", 3, nullptr}, {"RecentItem", -1, nullptr},
+      {"UndoItem", 1, nullptr},     {"NoSuchItem", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+    EXPECT_EQ(form.FindMenu(c.name, c.index), c.found);
+  }
+  EXPECT_NE(&inEdit, &inFile);
+}
+
 TEST(Menus, PopupRunsTheScriptedItemBeforeReturning) {
   Form form("CAM");
   auto& popup = form.AddMenu("PopUpMenu", "PopUpMenu");

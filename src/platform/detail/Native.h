@@ -121,6 +121,9 @@ bool RouteKeyRelease(Form& form, Control* control, QKeyEvent* event);
 // control area after a change of the menu bar.
 QMenuBar* MenuBarOf(Form& form);
 void LayOutForm(Form& form);
+// A menu of the form made (`made`) or gone: the form finds its menus by
+// name through the list of those it has made (Form::FindMenu).
+void NoteMenu(Form& form, Menu& menu, bool made);
 // Chooses the enabled item of the form's menus whose shortcut is the key;
 // true when there was one. (Simulated keys bypass Qt's shortcut map.)
 bool ChooseShortcut(Form& form, int keyCode, int shift);
