@@ -256,12 +256,14 @@ bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, 
       return false;
   }
   // The pixel of a coordinate known within `margin`: false when the
-  // margin reaches an edge of a pixel.
+  // margin reaches an edge of a pixel. Every coordinate asked for lies
+  // within the cut, well inside an int; a corner is worked out without a
+  // branch, so that a walk whose corners fall on the same pixel or not in
+  // no order the processor can foresee costs no wrong guess of one.
   auto sure = [](double p, double margin, int& pixel) {
-    const double whole = std::floor(p);
-    if (!(p - whole > margin && whole + 1 - p > margin)) return false;
-    pixel = static_cast<int>(whole);
-    return true;
+    pixel = PixelOf(p);
+    const double whole = pixel;
+    return (p - whole > margin) & (whole + 1 - p > margin);
   };
 
   // As MakeArcChords steps, corner by corner.
@@ -276,14 +278,14 @@ bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, 
   double lastPx = (x + cx - f.Left) * w / f.ScaleWidth, lastPy = (y + cy - f.Top) * h / f.ScaleHeight;
   bool lastExact = true;
   int pxBefore = PixelOf(lastPx), pyBefore = PixelOf(lastPy);
+  // A chord from the pixel before, kept where the corner is on another
+  // pixel (at most one a corner after the first: within xy).
   auto add = [&](int px, int py) {
-    if (px != pxBefore || py != pyBefore) {
-      xy[4 * lines] = pxBefore;
-      xy[4 * lines + 1] = pyBefore;
-      xy[4 * lines + 2] = px;
-      xy[4 * lines + 3] = py;
-      ++lines;
-    }
+    xy[4 * lines] = pxBefore;
+    xy[4 * lines + 1] = pyBefore;
+    xy[4 * lines + 2] = px;
+    xy[4 * lines + 3] = py;
+    lines += (px != pxBefore) | (py != pyBefore);
     pxBefore = px;
     pyBefore = py;
   };
@@ -291,21 +293,20 @@ bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, 
   core::PolarWalk walk(radius, start, step);
   for (int i = 0; i < n && a < start + sweep - step; ++i) {
     a += step;
-    double error = 0;
-    int px = 0, py = 0;
+    double error = 0, marginX = slackX, marginY = slackY;
     if (walk.NextNear(a, x, y, error)) {
       // PolarToXY's corner lies within the error and half a millionth.
       const double off = error + 1e-6 + std::fabs(radius) * 1e-12;
-      if (!sure((x + cx - f.Left) * kx, off * std::fabs(kx) + slackX, px) ||
-          !sure((y + cy - f.Top) * ky, off * std::fabs(ky) + slackY, py))
-        return false;
+      marginX += off * std::fabs(kx);
+      marginY += off * std::fabs(ky);
     } else {
-      core::PolarToXY(radius, a, x, y);
       // Both as the canvas works out the end of one chord and the start of
       // the next from them, which only a corner next to a pixel's edge
       // tells apart.
-      if (!sure((x + cx - f.Left) * kx, slackX, px) || !sure((y + cy - f.Top) * ky, slackY, py)) return false;
+      core::PolarToXY(radius, a, x, y);
     }
+    int px = 0, py = 0;
+    if (!(sure((x + cx - f.Left) * kx, marginX, px) & sure((y + cy - f.Top) * ky, marginY, py))) return false;
     lastExact = false;
     add(px, py);
   }
@@ -320,7 +321,7 @@ bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, 
     py2 = lastPy + (py2 - lastPy);
     px = PixelOf(px2);
     py = PixelOf(py2);
-  } else if (!sure(px2, slackX, px) || !sure(py2, slackY, py)) {
+  } else if (!(sure(px2, slackX, px) & sure(py2, slackY, py))) {
     return false;
   }
   add(px, py);

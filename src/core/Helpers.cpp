@@ -122,16 +122,6 @@ PolarWalk::PolarWalk(double length, double start, double step)
   turnSin_ = std::sin(turn_);
 }
 
-[[gnu::always_inline]] inline bool PolarWalk::Rotate(double& c, double& s) {
-  ++steps_;
-  if (plain_ || steps_ > 256) return false;
-  c = cos_ * turnCos_ - sin_ * turnSin_;
-  s = sin_ * turnCos_ + cos_ * turnSin_;
-  cos_ = c;
-  sin_ = s;
-  return true;
-}
-
 [[gnu::always_inline]] inline bool PolarWalk::Turn(double angle, double& c, double& s, double& error) {
   if (!Rotate(c, s)) return false;
   // How far the angle PolarToXY takes lies from the one turned to (both
@@ -152,23 +142,6 @@ void PolarWalk::Next(double angle, double& x, double& y) {
   if (Turn(angle, c, s, error) && RoundedSurely(length_ * c, error, x) && RoundedSurely(length_ * s, error, y))
     return;
   PolarToXY(length_, angle, x, y);
-}
-
-bool PolarWalk::NextNear(double angle, double& x, double& y, double& error) {
-  (void)angle;
-  double c = 0, s = 0;
-  if (!Rotate(c, s)) return false;
-  // The caller's angle is the start with the step added once a step: each
-  // addition is off by at most half a unit in the last place of the
-  // largest angle so far, which the turn into radians (and into one turn
-  // of the circle, exactly) keeps within a few units. A bound well above
-  // the angle found that far from the one turned to, and the turns' own
-  // error as Next takes it.
-  reach_ += std::fabs(step_);
-  error = std::fabs(length_) * ((steps_ + 16) * 1e-13 + (steps_ + 2) * 1e-17 * reach_);
-  x = length_ * c;
-  y = length_ * s;
-  return true;
 }
 
 void XYToPolar(double dx, double dy, double& length, double& angle) {

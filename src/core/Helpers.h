@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -86,6 +87,33 @@ class PolarWalk {
   int steps_ = 0;
   bool plain_ = true;
 };
+inline bool PolarWalk::Rotate(double& c, double& s) {
+  ++steps_;
+  if (plain_ || steps_ > 256) return false;
+  c = cos_ * turnCos_ - sin_ * turnSin_;
+  s = sin_ * turnCos_ + cos_ * turnSin_;
+  cos_ = c;
+  sin_ = s;
+  return true;
+}
+
+inline bool PolarWalk::NextNear(double angle, double& x, double& y, double& error) {
+  (void)angle;
+  double c = 0, s = 0;
+  if (!Rotate(c, s)) return false;
+  // The caller's angle is the start with the step added once a step: each
+  // addition is off by at most half a unit in the last place of the
+  // largest angle so far, which the turn into radians (and into one turn
+  // of the circle, exactly) keeps within a few units. A bound well above
+  // the angle found that far from the one turned to, and the turns' own
+  // error as Next takes it.
+  reach_ += std::fabs(step_);
+  error = std::fabs(length_) * ((steps_ + 16) * 1e-13 + (steps_ + 2) * 1e-17 * reach_);
+  x = length_ * c;
+  y = length_ * s;
+  return true;
+}
+
 // Length (not rounded) and angle 0 to below 360 of an offset; (0, 0) gives
 // 0 and 0. Callers rely on the angle being normalised.
 void XYToPolar(double dx, double dy, double& length, double& angle);

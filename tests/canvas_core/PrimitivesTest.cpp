@@ -371,3 +371,82 @@ TEST_F(PrimitivesTest, ArcChordsPaintThePixelsOfTheirLines) {
   }
   EXPECT_EQ(tried, 3000);
 }
+
+// Arcs a few pixels across, each drawn alone on a cleared picture: the
+// pixels and the current point of the chords of MakeArcChords drawn through
+// Lines, for every count of chords (sweeps of each band, radii below and
+// above a twentieth of the view), centres on, next to and between whole
+// pixels and across the picture's edges, corners that PolarToXY rounds
+// onto a pixel's edge, starts on whole degrees and between, in copy and
+// exclusive-or mode. Most corners of such an arc fall on the pixel of the
+// corner before.
+TEST_F(PrimitivesTest, SmallArcsPaintThePixelsOfTheirLinesOneByOne) {
+  struct View {
+    double width;  // part units across the 64 pixels
+    double radius;  // the largest radius, a few pixels
+  };
+  // 1, 0.25 and 0.0625 units a pixel; in the last a radius above 0.2 is a
+  // large arc of the view (finer chords).
+  const View views[] = {{64, 6}, {16, 1.5}, {4, 0.4}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double sweeps[] = {5, 45, 90, 91, 137.5, 180, 185, 222, 270, 271, 300, 359.5, 360};
+  int tried = 0, changed = 0;
+  for (const View& v : views) {
+    for (const int mode : {platform::kDrawCopy, platform::kDrawXor}) {
+      platform::CanvasSurface drawn(64, 64), lined(64, 64);
+      for (platform::CanvasSurface* s : {&drawn, &lined}) {
+        s->SetRecording(false);
+        s->SetScale(0, v.width, v.width, -v.width);
+        s->SetDrawMode(mode);
+      }
+      const double pixel = v.width / 64;
+      for (int k = 0; k < 600; ++k, ++tried) {
+        // Near the middle, on a whole pixel, a hair off one or anywhere.
+        double cx = v.width * (0.35 + 0.3 * unit(random)), cy = v.width * (0.35 + 0.3 * unit(random));
+        if (k % 3 != 2) {
+          const double hair = k % 3 == 0 ? 0.0 : pixel * 1e-9 * (unit(random) < 0.5 ? -1 : 1);
+          cx = std::round(cx / pixel) * pixel + hair;
+          cy = std::round(cy / pixel) * pixel - hair;
+        }
+        // Every seventh across the picture's left or top edge.
+        if (k % 7 == 3) cx = pixel * (unit(random) * 2 - 1);
+        if (k % 7 == 4) cy = v.width - pixel * (unit(random) * 2 - 1);
+        double radius = v.radius * (0.05 + 0.95 * unit(random));
+        double start = k % 4 == 0 ? std::floor(unit(random) * 360) : 360 * unit(random);
+        if (k % 5 == 0) {
+          // Corners on the quarters of the turn a little less than half a
+          // millionth off whole pixels, which PolarToXY rounds onto them.
+          radius = std::max(1.0, std::round(radius / pixel)) * pixel + (unit(random) - 0.5) * 9e-7;
+          start = 90.0 * (k / 5 % 4);
+        }
+        const double sweep = sweeps[static_cast<std::size_t>(k) % std::size(sweeps)];
+        const long colour = 1 + static_cast<long>(unit(random) * 0xFFFFFE);
+        SCOPED_TRACE(::testing::Message() << "view " << v.width << " mode " << mode << " arc " << k << " at " << cx
+                                          << ", " << cy << " radius " << radius << " from " << start << " by "
+                                          << sweep);
+        for (platform::CanvasSurface* s : {&drawn, &lined}) s->Cls();
+        DrawArcAsLines(drawn, cx, cy, radius, start, sweep, colour);
+        ArcChords chords;
+        MakeArcChords(radius, start, sweep, lined.ScaleWidth(), chords);
+        std::vector<double> xy;
+        for (int i = 1; i < chords.Count; ++i)
+          xy.insert(xy.end(), {chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy});
+        lined.Lines(xy.data(), xy.size() / 4, colour);
+        ASSERT_EQ(drawn.Pixels(), lined.Pixels());
+        ASSERT_EQ(drawn.CurrentX(), lined.CurrentX());
+        ASSERT_EQ(drawn.CurrentY(), lined.CurrentY());
+        // Copy-mode arcs that drew something (an arc within one pixel draws
+        // nothing, and in exclusive-or mode chords over one pixel may take
+        // each other back): pictures left blank would pass as well.
+        if (mode != platform::kDrawCopy) continue;
+        platform::CanvasSurface blank(64, 64);
+        blank.SetRecording(false);
+        blank.Cls();
+        changed += drawn.Pixels() != blank.Pixels() ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(tried, 3600);
+  EXPECT_GT(changed, tried / 4);
+}
