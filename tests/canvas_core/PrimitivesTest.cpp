@@ -321,6 +321,18 @@ TEST_F(PrimitivesTest, OneDrawingGoesToEveryTarget) {
   EXPECT_EQ(page_.Log().size(), 3u);
 }
 
+// The chords of MakeArcChords for the arc drawn on `s` through Lines, as
+// DrawArcAsLines would draw them without working out their pixels itself.
+void LineTheChords(platform::CanvasSurface& s, double cx, double cy, double radius, double start, double sweep,
+                   long colour) {
+  ArcChords chords;
+  MakeArcChords(radius, start, sweep, s.ScaleWidth(), chords);
+  std::vector<double> xy;
+  for (int i = 1; i < chords.Count; ++i)
+    xy.insert(xy.end(), {chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy});
+  s.Lines(xy.data(), xy.size() / 4, colour);
+}
+
 }  // namespace
 
 // Arcs drawn as chords on a picture's pixels come out as the chords of
@@ -357,12 +369,7 @@ TEST_F(PrimitivesTest, ArcChordsPaintThePixelsOfTheirLines) {
         const double sweep = k % 5 == 0 ? 360.0 : 1 + 359 * unit(random);
         const long colour = 1 + static_cast<long>(unit(random) * 0xFFFFFE);
         DrawArcAsLines(drawn, cx, cy, radius, start, sweep, colour);
-        ArcChords chords;
-        MakeArcChords(radius, start, sweep, lined.ScaleWidth(), chords);
-        std::vector<double> xy;
-        for (int i = 1; i < chords.Count; ++i)
-          xy.insert(xy.end(), {chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy});
-        lined.Lines(xy.data(), xy.size() / 4, colour);
+        LineTheChords(lined, cx, cy, radius, start, sweep, colour);
         ASSERT_EQ(drawn.CurrentX(), lined.CurrentX()) << k;
         ASSERT_EQ(drawn.CurrentY(), lined.CurrentY()) << k;
       }
@@ -427,12 +434,7 @@ TEST_F(PrimitivesTest, SmallArcsPaintThePixelsOfTheirLinesOneByOne) {
                                           << sweep);
         for (platform::CanvasSurface* s : {&drawn, &lined}) s->Cls();
         DrawArcAsLines(drawn, cx, cy, radius, start, sweep, colour);
-        ArcChords chords;
-        MakeArcChords(radius, start, sweep, lined.ScaleWidth(), chords);
-        std::vector<double> xy;
-        for (int i = 1; i < chords.Count; ++i)
-          xy.insert(xy.end(), {chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy});
-        lined.Lines(xy.data(), xy.size() / 4, colour);
+        LineTheChords(lined, cx, cy, radius, start, sweep, colour);
         ASSERT_EQ(drawn.Pixels(), lined.Pixels());
         ASSERT_EQ(drawn.CurrentX(), lined.CurrentX());
         ASSERT_EQ(drawn.CurrentY(), lined.CurrentY());
