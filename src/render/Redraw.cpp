@@ -1909,8 +1909,10 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
   const RegionCells cells(region, canvas);
   const auto inRegion = [&](const PixelBox& b) { return b.Meets(around) && cells.Meets(b); };
 
-  // Every record drawn over the region, in order: those whose pixels meet
-  // it, and with the path shown those whose line in meets it.
+  // Every record drawn over the region, in order: those in view whose
+  // pixels meet it, and with the path shown those whose line in meets it
+  // (each box tested for the view here, while it is at hand, not as the
+  // record is drawn).
   std::vector<std::int32_t> drawn;
   std::int32_t tried = 0;
   if (!region.empty()) {
@@ -1946,7 +1948,8 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
                        std::max(box[1], box[3]) < frame[1] || std::min(box[1], box[3]) > frame[3]))
           continue;
         if (!pixelsOf.Near(box, b) || !cells.Reaches(b)) continue;
-        if (pixelsOf.Of(box, b) && inRegion(b)) drawn.push_back(n);
+        if (pixelsOf.Of(box, b) && inRegion(b) && IsToolBoxInView(box[0], box[1], box[2], box[3], map))
+          drawn.push_back(n);
       }
     }
     if (pic.PathShown) {
@@ -1963,7 +1966,9 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
         if (!span.Meets(around)) continue;
         line.clear();
         LinePixels(*surface, fx, fy, b, line);
-        if (std::any_of(line.begin(), line.end(), inRegion)) drawn.push_back(n);
+        const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+        if (std::any_of(line.begin(), line.end(), inRegion) && IsToolBoxInView(box[0], box[1], box[2], box[3], map))
+          drawn.push_back(n);
       }
       std::sort(drawn.begin(), drawn.end());
       drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
@@ -1986,8 +1991,6 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     {
       const KeptHitPass hits(CanvasWindow::Main);
       for (const std::int32_t n : drawn) {
-        const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
-        if (!IsToolBoxInView(box[0], box[1], box[2], box[3], map)) continue;
         if (pic.PathShown) {
           const std::pair<float, float> from = PathPointBefore(moves, n);
           MainSession.LastPathX = from.first;
