@@ -10,8 +10,9 @@
 //     the work file made aside (its restore copy is a second name of it)
 //     and the files it set aside for removal are done before the next
 //     import, untimed:
-//     the time reported is the import's alone), also of 10,000 and 300,000
-//     entities for the growth, against one
+//     the time reported is the import's alone; the first two imports of
+//     each size are told apart and left out of it), also of 10,000 and
+//     300,000 entities for the growth, against one
 //     read of the file into memory, against a plain pass that splits it
 //     into lines and takes every value as a number ("x_tokenize"), and
 //     against the same import with all its per-record work on one thread,
@@ -266,7 +267,7 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true,
     InstallSubsystemLinks();
   }
   Stopwatch watch;
-  for (auto _ : state) {
+  const auto import = [&] {
     // What the last import left to the background (the snap set built
     // aside, the session's files made durable, the old files removed) ends
     // first, as it does while a user looks at the drawing, untimed.
@@ -280,6 +281,20 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true,
     watch.Start();
     ImportDxfFile(Folder(), fs::path(path).filename().string(), 1.0, threads);
     watch.Stop();
+  };
+  // The first two imports of each run, told apart ("first_ms",
+  // "second_ms"), are left out of the time reported: they pay what an
+  // import repeated does not (the room of the records grown to the file's,
+  // the dialog built, a drawing of another size replaced). Every size is
+  // then timed alike, however few imports the run makes of it (one or two
+  // of 300,000 entities in half a second).
+  import();
+  state.counters["first_ms"] = watch.Last() * 1e3;
+  import();
+  state.counters["second_ms"] = watch.Last() * 1e3;
+  watch = Stopwatch();
+  for (auto _ : state) {
+    import();
     // The time reported is the import's alone, not the untimed waits.
     state.SetIterationTime(watch.Last());
   }
