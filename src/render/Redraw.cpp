@@ -1934,9 +1934,19 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     const std::size_t quarters =
         std::min(scan.Quarters.size(), (static_cast<std::size_t>(count) + kQuarterRecords - 1) / kQuarterRecords);
     for (std::size_t q = 0; q < quarters; ++q) {
-      if (q % 4 == 0 && passedOver(scan.Blocks[q / 4])) {
-        q += 3;
-        continue;
+      if (q % 4 == 0) {
+        if (passedOver(scan.Blocks[q / 4])) {
+          q += 3;
+          continue;
+        }
+        // The boxes of a block that meets the region are asked of the
+        // memory at once, while its quarters are tested: by the time its
+        // records are, they are at hand (seconds after the last change
+        // they are seldom in the caches, and each would be waited for in
+        // turn). Nothing is read by this.
+        const std::size_t from = q * kQuarterRecords;
+        const std::size_t to = std::min<std::size_t>(from + kBlockRecords, scan.Boxes.size());
+        for (std::size_t i = from; i < to; i += 64 / sizeof(scan.Boxes[0])) __builtin_prefetch(&scan.Boxes[i]);
       }
       if (passedOver(scan.Quarters[q])) continue;
       PixelBox b;
