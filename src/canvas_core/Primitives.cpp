@@ -291,15 +291,17 @@ bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, 
   };
   double a = start;
   core::PolarWalk walk(radius, start, step);
+  // PolarToXY's corners lie within the walk's error and half a millionth:
+  // one margin each way for every corner, from the bound of the error over
+  // all of them.
+  const double off = walk.NearBound(n) + 1e-6 + std::fabs(radius) * 1e-12;
+  const double nearX = slackX + off * std::fabs(kx), nearY = slackY + off * std::fabs(ky);
   for (int i = 0; i < n && a < start + sweep - step; ++i) {
     a += step;
-    double error = 0, marginX = slackX, marginY = slackY;
-    if (walk.NextNear(a, x, y, error)) {
-      // PolarToXY's corner lies within the error and half a millionth.
-      const double off = error + 1e-6 + std::fabs(radius) * 1e-12;
-      marginX += off * std::fabs(kx);
-      marginY += off * std::fabs(ky);
-    } else {
+    double error = 0, marginX = nearX, marginY = nearY;
+    if (!walk.NextNear(a, x, y, error)) {
+      marginX = slackX;
+      marginY = slackY;
       // Both as the canvas works out the end of one chord and the start of
       // the next from them, which only a corner next to a pixel's edge
       // tells apart.

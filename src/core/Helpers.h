@@ -74,8 +74,15 @@ class PolarWalk {
   // PolarToXY alone gives the offset). A caller takes either Next or this
   // for each step, `angle` being the angle before with the step added.
   bool NextNear(double angle, double& x, double& y, double& error);
+  // A bound on every error NextNear gives over the next `steps` steps
+  // from here, for a caller that takes one margin for all of them.
+  double NearBound(int steps) const;
 
  private:
+  // NextNear's error after `steps` steps, the angles reaching `reach`.
+  double NearError(int steps, double reach) const {
+    return std::fabs(length_) * ((steps + 16) * 1e-13 + (steps + 2) * 1e-17 * reach);
+  }
   // One step's turn: the cosine and sine turned on by the step, false
   // where the walk cannot bound them.
   bool Rotate(double& c, double& s);
@@ -108,10 +115,17 @@ inline bool PolarWalk::NextNear(double angle, double& x, double& y, double& erro
   // the angle found that far from the one turned to, and the turns' own
   // error as Next takes it.
   reach_ += std::fabs(step_);
-  error = std::fabs(length_) * ((steps_ + 16) * 1e-13 + (steps_ + 2) * 1e-17 * reach_);
+  error = NearError(steps_, reach_);
   x = length_ * c;
   y = length_ * s;
   return true;
+}
+
+inline double PolarWalk::NearBound(int steps) const {
+  // The error grows with the steps and the reach; the reach summed a step
+  // at a time rounds a little apart from the product, which the last
+  // factor covers many times over.
+  return NearError(steps_ + steps, reach_ + steps * std::fabs(step_)) * (1 + 1e-9);
 }
 
 // Length (not rounded) and angle 0 to below 360 of an offset; (0, 0) gives

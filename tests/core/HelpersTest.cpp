@@ -269,8 +269,9 @@ TEST(Helpers, PolarWalkGivesPolarToXYExactly) {
 TEST(Helpers, PolarWalkNearOffsetsLieWithinTheirBound) {
   // The unrounded offsets lie within their bound of those of PolarToXY
   // (within half a millionth more, its rounding), for arcs of every size
-  // and start, far-off starts included; lengths and angles the walk cannot
-  // bound give none.
+  // and start, far-off starts included, and every bound lies within the
+  // bound asked for ahead over the steps it is one of; lengths and angles
+  // the walk cannot bound give none.
   std::mt19937_64 random(20261220);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int bounded = 0;
@@ -285,11 +286,17 @@ TEST(Helpers, PolarWalkNearOffsetsLieWithinTheirBound) {
     const double step = sweep / n;
     SCOPED_TRACE(::testing::Message() << length << " " << start << " " << sweep << " " << n);
     PolarWalk walk(length, start, step);
+    // The bound of the errors of all the steps, and of those from halfway.
+    const double bound = walk.NearBound(n + 1);
+    double boundFromHalf = 0;
     double a = start;
     for (int i = 0; i <= n; ++i) {
       a += step;
+      if (i == n / 2) boundFromHalf = walk.NearBound(n + 1 - i);
       double x = 0, y = 0, error = -1, px = 0, py = 0;
       ASSERT_TRUE(walk.NextNear(a, x, y, error));
+      ASSERT_LE(error, bound) << i;
+      if (i >= n / 2) ASSERT_LE(error, boundFromHalf) << i;
       PolarToXY(length, a, px, py);
       // The numbers PolarToXY rounds, and its rounding.
       const double r = kPi * (NormaliseAngle(a) / 180);
