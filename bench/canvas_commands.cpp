@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/Picking.h"
@@ -42,14 +43,7 @@ using namespace core;
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_canvas_commands";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_canvas_commands"); }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

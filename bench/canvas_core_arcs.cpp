@@ -10,19 +10,13 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "OffscreenApp.h"
 #include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_canvas_core_arcs";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_canvas_core_arcs"); }
 
 constexpr int kArcs = 33333;
 

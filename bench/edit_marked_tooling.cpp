@@ -7,6 +7,7 @@
 // it back with its mark taken off.
 #include <benchmark/benchmark.h>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 
@@ -36,14 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kLines = 2000;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_edit_marked_tooling";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_edit_marked_tooling"); }
 
 core::EntityRecord MarkedLine(std::int32_t k) {
   core::EntityRecord r;

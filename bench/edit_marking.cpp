@@ -10,6 +10,7 @@
 //   write), against a copy of the work file into a new file.
 #include <benchmark/benchmark.h>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 
@@ -35,14 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_edit_marking";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_edit_marking"); }
 
 // A scattered field: point k of n at a pseudo-random place on a 2500 x 1250
 // sheet, the same in every run.

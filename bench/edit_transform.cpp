@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 
@@ -42,14 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_edit_transform";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_edit_transform"); }
 
 core::EntityRecord Line(float x1, float y1, float x2, float y2) {
   core::EntityRecord r;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
@@ -55,14 +56,7 @@ namespace fs = std::filesystem;
 
 constexpr long kRecords = 30000;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_input_ok";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_input_ok"); }
 
 // The drawings: untooled punches, punches each carrying one of three punch
 // tools (the Ok's rebuild of the tools in use then counts each one), or the

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
@@ -47,14 +48,7 @@ constexpr int kOthers = 20000;
 constexpr int kSide = 100;
 constexpr double kPitch = 10.0;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_input_patterns";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_input_patterns"); }
 
 core::ToolingBlock Tool() {
   core::ToolingBlock t;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "canvas/Picking.h"
 #include "canvas_core/Primitives.h"
@@ -44,14 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using core::EntityRecord;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_itool_canvas";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_itool_canvas"); }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -38,14 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using core::EntityRecord;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_itool_marked";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_itool_marked"); }
 
 EditSession& SessionOf(const benchmark::State& state) { return state.range(0) == 0 ? MainSession : ToolingSession; }
 

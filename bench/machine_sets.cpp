@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -30,14 +31,7 @@ namespace fs = std::filesystem;
 constexpr long kRecords = 30000;
 constexpr long kLines = 5000;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_machine_sets";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_machine_sets"); }
 
 fs::path SetUpFolder() {
   const fs::path dir = bench::OwnFolder("strovane_bench_machine_sets");

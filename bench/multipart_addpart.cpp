@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "BusyDisk.h"
@@ -69,14 +70,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_multipart_addpart";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_multipart_addpart"); }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

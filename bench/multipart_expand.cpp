@@ -9,6 +9,7 @@
 // of the largest of them built and clicked on.
 #include <benchmark/benchmark.h>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "PlainPaint.h"
@@ -47,14 +48,7 @@ using namespace core;
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_multipart_expand";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_multipart_expand"); }
 
 constexpr int kTools = 10;
 constexpr int kNX = 40, kNY = 20;

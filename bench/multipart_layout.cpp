@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "BenchDrawing.h"
 #include "OwnFolder.h"
 #include "PartJob.h"
@@ -58,14 +59,7 @@
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_multipart_layout";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_multipart_layout"); }
 
 namespace fs = std::filesystem;
 

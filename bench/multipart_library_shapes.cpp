@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "BenchDrawing.h"
 #include "LibraryPart.h"
 #include "OwnFolder.h"
@@ -53,14 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_multipart_library_shapes";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_multipart_library_shapes"); }
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasBands.h"
 #include "platform/CanvasSurface.h"
@@ -17,14 +18,7 @@
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_platform_canvas";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_platform_canvas"); }
 
 // 100,000 lines of varied length and direction on a 1200 x 800 canvas
 // with a sheet scale (Y up), in the copy or the exclusive-or mode.

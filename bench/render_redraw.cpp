@@ -15,6 +15,7 @@
 // draws with them.
 #include <benchmark/benchmark.h>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "PlainPaint.h"
@@ -51,14 +52,7 @@ using namespace core;
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_render_redraw";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_render_redraw"); }
 
 ToolingBlock Tool(const char* letter, float size1, float size2, std::int16_t station) {
   ToolingBlock t;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -34,14 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_tooling_arc_rect_twins";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_tooling_arc_rect_twins"); }
 
 ToolRecord Punch(const std::string& letter, int k, float size1, float size2) {
   ToolRecord t;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -30,14 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_tooling_rect";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_tooling_rect"); }
 
 ToolRecord Square(float side, std::int16_t station) {
   ToolRecord t;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -29,14 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_tooling_shapes";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_tooling_shapes"); }
 
 ToolRecord Tool(const std::string& letter, float s1, float s2, std::int16_t station) {
   ToolRecord t;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "OwnFolder.h"
 #include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
@@ -135,14 +136,7 @@ BENCHMARK(StoreRecordByRecord)->UseManualTime()->Unit(benchmark::kMillisecond);
 void StoreInBlocks(benchmark::State& state) { StoreAgainstCopy(state, true); }
 BENCHMARK(StoreInBlocks)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "bench_workfiles_store";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
+QApplication* App() { return bench::OffscreenApp("bench_workfiles_store"); }
 
 // What follows Ok of an input dialog on a 30,000-record drawing: the undo
 // checkpoint, the new record appended, the end of the change (its change
