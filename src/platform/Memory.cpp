@@ -4,33 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-#include <string>
 #include <utility>
 
 #if defined(__linux__)
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace platform {
-
-std::size_t FreeBytesInBlocks(std::string_view buddyinfo, std::size_t page, std::size_t block) {
-  std::size_t free = 0;
-  std::istringstream lines{std::string(buddyinfo)};
-  for (std::string line; std::getline(lines, line);) {
-    // "Node 0, zone   Normal  n0 n1 ...": the free blocks of 1, 2, 4 ...
-    // pages after the zone's name.
-    std::istringstream words(line);
-    std::string node, number, zone, name;
-    if (!(words >> node >> number >> zone >> name) || node != "Node" || zone != "zone") continue;
-    std::size_t bytes = page;
-    for (unsigned long long count = 0; words >> count; bytes *= 2)
-      if (bytes >= block) free += static_cast<std::size_t>(count) * bytes;
-  }
-  return free;
-}
 
 #if defined(__linux__)
 namespace {
@@ -39,23 +20,6 @@ namespace {
 std::uintptr_t SystemPageSize() {
   static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
   return page;
-}
-
-constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-
-// Whether the system holds twice `bytes` free in blocks of a large page at
-// least. Asked for large pages it does not hold free, the kernel compacts
-// memory to make them while the program waits: on a machine whose memory
-// is full of cached files that held a load for hundreds of milliseconds,
-// where 4 KB pages cost tens.
-bool LargePagesFree(std::size_t bytes) {
-  const int fd = ::open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string text;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
-  ::close(fd);
-  return FreeBytesInBlocks(text, SystemPageSize(), kLargePage) / 2 >= bytes;
 }
 
 // Gives `advice` for the pages of `page` bytes (a power of two) that lie
@@ -77,7 +41,7 @@ void AdviseWholePages(void* data, std::size_t bytes, std::uintptr_t page, int ad
 void PreferLargePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   // A hint only: a refusal leaves the block as it was.
-  if (bytes >= kLargePage && LargePagesFree(bytes)) AdviseWholePages(data, bytes, kLargePage, MADV_HUGEPAGE);
+  AdviseWholePages(data, bytes, std::uintptr_t{2} << 20, MADV_HUGEPAGE);
 #else
   (void)data;
   (void)bytes;
@@ -131,11 +95,6 @@ bool PageBlock::Reserve(std::size_t bytes) {
   void* moved = data_ == nullptr ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                  : ::mremap(data_, capacity_, size, MREMAP_MAYMOVE);
   if (moved == MAP_FAILED) return false;
-#if defined(MADV_HUGEPAGE)
-  // The whole mapping is given the hint, never a part of it: a part would
-  // split the mapping, which could then not be moved whole as it grows.
-  if (size - capacity_ >= kLargePage && LargePagesFree(size - capacity_)) ::madvise(moved, size, MADV_HUGEPAGE);
-#endif
   data_ = moved;
   capacity_ = size;
   return true;

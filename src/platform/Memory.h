@@ -3,22 +3,15 @@
 // of memory pages of the program's own that grows without being copied.
 
 #include <cstddef>
-#include <string_view>
 
 namespace platform {
 
 // Asks for a block of many megabytes to be backed by large pages where the
-// system holds them free, so that filling it takes a page fault every 2 MB
+// system offers them, so that filling it takes a page fault every 2 MB
 // instead of one every 4 KB. Only the whole large pages inside the block
 // are concerned, and only memory not written yet gains; where the system
-// has not twice the block free in large pages nothing happens, as making
-// them would hold the program while the system moves memory about.
+// has no such pages nothing happens.
 void PreferLargePages(void* data, std::size_t bytes);
-
-// The bytes free in blocks of `block` bytes at least, from the text of
-// Linux's /proc/buddyinfo (the free blocks of 1, 2, 4 ... pages of
-// `page` bytes, a line each zone).
-std::size_t FreeBytesInBlocks(std::string_view buddyinfo, std::size_t page, std::size_t block);
 
 // Asks the system for the pages of a block at once, as the first writes
 // into it would take them one page fault at a time; pages there already
@@ -43,8 +36,7 @@ void ReleasePages(void* data, std::size_t bytes);
 // megabytes so grows without its old and its new bytes held at once, as a
 // copy into fresh memory would hold them. Pages never written take no
 // memory; bytes never written read as zeros. Where the system cannot
-// move pages, the block is copied as any memory grows. Room grown by a
-// large page or more is backed by large pages as PreferLargePages says.
+// move pages, the block is copied as any memory grows.
 class PageBlock {
  public:
   PageBlock() = default;

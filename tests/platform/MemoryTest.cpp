@@ -2,8 +2,7 @@
 // through every growth, bytes never written read as zeros, and it is handed
 // over whole by a swap or a move. Pages asked for ahead keep what they
 // held, and new ones read as zeros. Pages given back before a free are
-// only those wholly inside the block. The free memory in large blocks is
-// read from the system's list of its free blocks.
+// only those wholly inside the block.
 
 #include <gtest/gtest.h>
 
@@ -58,29 +57,6 @@ TEST(PageBlock, KeepsItsBytesAsItGrowsAndReadsZerosWhereNeverWritten) {
   EXPECT_EQ(block.Capacity(), 0u);
   ASSERT_TRUE(block.Reserve(64));
   EXPECT_EQ(static_cast<std::uint8_t*>(block.Data())[63], 0);
-}
-
-// The free bytes in blocks of at least a size, summed over every zone of
-// every node; lines that are not a zone's, and a zone's short list, are
-// read for what they hold.
-TEST(FreeBytesInBlocks, SumsTheFreeBlocksOfTheSizeAndLargerOverEveryZone) {
-  const char* const kInfo =
-      "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
-      "Node 0, zone    DMA32   2914   1630   1106    840    715    521    376    244    179    207    495 \n"
-      "Node 0, zone   Normal  40021  95380  69279  39848    684   5468   2406   1431    612    489    419 \n"
-      "Node 1, zone   Normal      5      0      2\n"
-      "something else 7 7 7\n";
-  constexpr std::size_t kPage = 4096, kMB = std::size_t{1} << 20;
-  // Orders 9 and 10 (2 and 4 MB): DMA 1 and 3, DMA32 207 and 495, Normal
-  // 489 and 419.
-  EXPECT_EQ(platform::FreeBytesInBlocks(kInfo, kPage, 2 * kMB), (1 + 207 + 489) * 2 * kMB + (3 + 495 + 419) * 4 * kMB);
-  EXPECT_EQ(platform::FreeBytesInBlocks(kInfo, kPage, 4 * kMB), (3 + 495 + 419) * 4 * kMB);
-  // Every block: the first list's single pages and the last node's too.
-  EXPECT_EQ(platform::FreeBytesInBlocks("Node 1, zone   Normal      5      0      2\n", kPage, 1), (5 + 2 * 4) * kPage);
-  EXPECT_EQ(platform::FreeBytesInBlocks(kInfo, kPage, 8 * kMB), 0u);
-  EXPECT_EQ(platform::FreeBytesInBlocks("", kPage, 2 * kMB), 0u);
-  // A block of 16 KB pages reaches 2 MB at order 7.
-  EXPECT_EQ(platform::FreeBytesInBlocks("Node 0, zone Normal 0 0 0 0 0 0 0 3\n", 16384, 2 * kMB), 3 * 2 * kMB);
 }
 
 // Pages asked for at once, over parts of a block that straddle pages and
