@@ -206,6 +206,10 @@ extern std::int32_t RegionRecordsDrawn;
 // region (those of the blocks of records about it), -1 when it drew the
 // whole drawing.
 extern std::int32_t RegionRecordsTried;
+// The drawing threads the last RedrawChanges drew its region's records on
+// (1 when it drew them in order), 0 when it drew the whole drawing or its
+// region lay off the canvas.
+extern int RegionThreadsUsed;
 // The rectangles of pixels the last RedrawChanges copied over the canvas,
 // each its corners (x1, y1, x2, y2), none when it drew the whole drawing.
 extern std::vector<std::array<int, 4>> RegionRectanglesCopied;

@@ -167,7 +167,11 @@ struct RecordStretch {
   std::int16_t ShapeOutline = 0;
   LibraryDrawState Library;
 };
-std::vector<std::unique_ptr<RecordStretch>> recordStretches;
+using RecordStretches = std::vector<std::unique_ptr<RecordStretch>>;
+// The stretches of the last record pass, which a recolour paints again.
+RecordStretches recordStretches;
+// The stretches of the last region drawn over the picture kept.
+RecordStretches regionStretches;
 // Counts the drawings in stretches: the stretches hold what the last of
 // them drew.
 unsigned long stretchDrawings = 0;
@@ -707,10 +711,16 @@ struct DrawnColours {
 DrawnColours drawnColours;
 constexpr std::uint8_t kNotDrawn = 2;
 
-// Paints the first `stretches` record stretches into the picture and
-// leaves the picture's settings, the outline flag and the tool-path
-// point as drawing them in order leaves them.
-void PaintStretches(platform::CanvasSurface& surface, int stretches);
+// Paints the first `stretches` of the record stretches `from` into the
+// picture and leaves the picture's settings, the outline flag and the
+// tool-path point as drawing them in order leaves them.
+void PaintStretches(const RecordStretches& from, platform::CanvasSurface& surface, int stretches);
+
+// Draws `stretches` stretches of records into `into` (`draw(k)` draws
+// stretch k) on `threads` drawing threads, then paints them into the
+// picture in order (DrawStretchesOnThreads).
+void DrawStretchesInto(RecordStretches& into, platform::CanvasSurface& surface, int threads, int stretches,
+                       const std::function<void(int)>& draw);
 
 // A record a stretch draws a few records later is asked of the memory
 // now: a drawing's records outgrow the caches and drawing one reads fields
@@ -798,6 +808,7 @@ const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
   RedrawThreadsUsed = 0;
   StretchThreadsUsed = 0;
   recordStretches.clear();
+  regionStretches.clear();
   recordsNearView.clear();
   RedrawTriesRecordsNearView = true;
   RedrawRecordsTried = 0;
@@ -826,22 +837,28 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
   if (stretches < 1) return;
   StretchThreadsUsed = threads;
   ++stretchDrawings;
+  DrawStretchesInto(recordStretches, surface, threads, stretches, draw);
+}
+
+namespace {
+
+void DrawStretchesInto(RecordStretches& into, platform::CanvasSurface& surface, int threads, int stretches,
+                       const std::function<void(int)>& draw) {
   drawingStretches = true;
   struct Ending {
     ~Ending() { drawingStretches = false; }
   } ending;
-  while (static_cast<int>(recordStretches.size()) < stretches)
-    recordStretches.push_back(std::make_unique<RecordStretch>());
+  while (static_cast<int>(into.size()) < stretches) into.push_back(std::make_unique<RecordStretch>());
   const LibraryDrawFlags library = LibraryDrawing();
   for (int k = 0; k < stretches; ++k) {
-    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
+    RecordStretch& stretch = *into[static_cast<std::size_t>(k)];
     stretch.Drawing.Begin(surface, threads);
     stretch.Path = ThreadPathPoint{};
     stretch.ShapeOutline = View.DrawingShapeOutline;
     stretch.Library = LibraryDrawState{library.Tooling, library.Compensation, library.RecordTooled, library.Depth};
   }
   platform::RunOnDrawingThreads(stretches, [&](int k) {
-    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
+    RecordStretch& stretch = *into[static_cast<std::size_t>(k)];
     struct Redirect {
       explicit Redirect(RecordStretch& s) {
         SetThreadMainSurface(&s.Drawing);
@@ -861,14 +878,12 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
     const KeptHitPass hits(CanvasWindow::Main);
     draw(k);
   });
-  PaintStretches(surface, stretches);
+  PaintStretches(into, surface, stretches);
 }
 
-namespace {
-
-void PaintStretches(platform::CanvasSurface& surface, int stretches) {
+void PaintStretches(const RecordStretches& from, platform::CanvasSurface& surface, int stretches) {
   std::vector<platform::DeferredDrawing*> drawings;
-  for (int k = 0; k < stretches; ++k) drawings.push_back(&recordStretches[static_cast<std::size_t>(k)]->Drawing);
+  for (int k = 0; k < stretches; ++k) drawings.push_back(&from[static_cast<std::size_t>(k)]->Drawing);
   platform::PaintDeferred(surface, drawings);
   for (auto d = drawings.rbegin(); d != drawings.rend(); ++d) {
     if ((*d)->Touched()) {
@@ -878,9 +893,9 @@ void PaintStretches(platform::CanvasSurface& surface, int stretches) {
   }
   // A shape's outline is drawn whole within its record: the flag a stretch
   // leaves is the one drawing them all in order leaves.
-  View.DrawingShapeOutline = recordStretches[static_cast<std::size_t>(stretches - 1)]->ShapeOutline;
+  View.DrawingShapeOutline = from[static_cast<std::size_t>(stretches - 1)]->ShapeOutline;
   for (int k = stretches - 1; k >= 0; --k) {
-    const ThreadPathPoint& p = recordStretches[static_cast<std::size_t>(k)]->Path;
+    const ThreadPathPoint& p = from[static_cast<std::size_t>(k)]->Path;
     if (p.Moved) {
       MainSession.LastPathX = p.X;
       MainSession.LastPathY = p.Y;
@@ -1246,7 +1261,7 @@ bool RecolourDrawnRecords(platform::CanvasDrawing* drawing) {
     recoloured[static_cast<std::size_t>(k)] = recordStretches[static_cast<std::size_t>(k)]->Drawing.Recolour(changes);
   });
   if (std::find(recoloured.begin(), recoloured.end(), 0) != recoloured.end()) return false;
-  PaintStretches(*surface, d.Stretches);
+  PaintStretches(recordStretches, *surface, d.Stretches);
   d.Changes = store.Changes();
   d.Valid = true;
   return true;
@@ -1998,7 +2013,33 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     picture.SetScale(surface->ScaleLeft(), surface->ScaleTop(), surface->ScaleWidth(), surface->ScaleHeight());
     SetThreadMainSurface(&picture);
     DrawSheet(CanvasWindow::Main);
-    {
+    SetThreadMainSurface(nullptr);
+    // Records that draw on their own are drawn in stretches on the drawing
+    // threads, as the record pass draws them; with the tool path shown each
+    // starts its line in where the record before it left the path point,
+    // so they are drawn in order.
+    const int threads = !pic.PathShown && scan.AllOnTheirOwn
+                            ? PassThreads(&picture, static_cast<std::int32_t>(drawn.size()), true)
+                            : 1;
+    RegionThreadsUsed = threads;
+    if (threads > 1 && !drawn.empty()) {
+      const int stretches = std::min<int>(threads * 4, static_cast<int>(drawn.size()));
+      DrawStretchesInto(regionStretches, picture, threads, stretches, [&](int k) {
+        platform::DeferredDrawing& drawing = regionStretches[static_cast<std::size_t>(k)]->Drawing;
+        const std::size_t first = drawn.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(stretches);
+        const std::size_t last = drawn.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(stretches);
+        for (std::size_t t = first; t < last; ++t) {
+          const std::int32_t n = drawn[t];
+          drawing.SetRecord(static_cast<std::uint32_t>(n));
+          DrawEntityInView(CanvasWindow::Main, n, *scan.Records[static_cast<std::size_t>(n - 1)], kDrawNormal);
+        }
+      });
+      // Their room is kept for the next region, unless this one drew more
+      // than an eighth of the drawing: a region over most of a large
+      // drawing would keep as much memory again as the record pass's.
+      if (drawn.size() > static_cast<std::size_t>(count) / 8) regionStretches.clear();
+    } else {
+      SetThreadMainSurface(&picture);
       const KeptHitPass hits(CanvasWindow::Main);
       for (const std::int32_t n : drawn) {
         if (pic.PathShown) {
@@ -2008,8 +2049,8 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
         }
         DrawEntityInView(CanvasWindow::Main, n, *scan.Records[static_cast<std::size_t>(n - 1)], kDrawNormal);
       }
+      SetThreadMainSurface(nullptr);
     }
-    SetThreadMainSurface(nullptr);
     std::vector<std::array<int, 4>> rects;
     rects.reserve(region.size());
     for (const PixelBox& b : region) rects.push_back({b.X1, b.Y1, b.X2 - b.X1 + 1, b.Y2 - b.Y1 + 1});
@@ -2039,6 +2080,7 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
 
 std::int32_t RegionRecordsDrawn = -1;
 std::int32_t RegionRecordsTried = -1;
+int RegionThreadsUsed = 0;
 std::vector<std::array<int, 4>> RegionRectanglesCopied;
 
 unsigned long KeptPicturePaints(CanvasWindow window) {
@@ -2061,6 +2103,7 @@ void NoteDrawnOverKeptPicture(const EntityRecord& record, std::int16_t drawMode,
 }
 
 void RedrawChanges(std::int16_t reconnectMoves) {
+  RegionThreadsUsed = 0;
   RegionRecordsDrawn = -1;
   RegionRecordsTried = -1;
   RegionRectanglesCopied.clear();

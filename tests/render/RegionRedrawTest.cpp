@@ -170,6 +170,7 @@ struct Seen {
   const char* name;
   bool path;
   bool zoomed;
+  int threads = 0;  // the drawing threads asked for (RedrawThreads), 0 as the program chooses
 };
 
 // A view and a change: the drawing drawn whole, then the change and its
@@ -180,6 +181,7 @@ void CheckChange(const Seen& v, const Change& c) {
   RenderSession s{1000, 550};
   s.canvas.Resize(1920, 1080);
   s.canvas.SetRecording(false);
+  RedrawThreads = v.threads;
   View.ShowOptions[1] = -1;  // direction arrows
   View.ShowOptions[2] = -1;  // tooling
   View.ShowOptions[3] = -1;  // centres
@@ -202,6 +204,9 @@ void CheckChange(const Seen& v, const Change& c) {
     RedrawChanges(0);
     EXPECT_GE(RegionRecordsDrawn, 0) << "drawn whole";
     EXPECT_LT(RegionRecordsDrawn, kRecords / 2);
+    // With the path shown each record's line in follows the one before:
+    // the region is drawn in order.
+    if (RegionRecordsDrawn > 0) EXPECT_EQ(RegionThreadsUsed, v.threads > 1 && !v.path ? v.threads : 1);
     const std::vector<std::uint32_t> region = s.canvas.Pixels();
     EXPECT_EQ(DifferenceFromFullRedraw(s), "");
     // The change shows.
@@ -216,9 +221,13 @@ TEST(RegionRedraw, AChangeOfAFewRecordsLeavesThePixelsOfTheFullRedraw) {
       {"path shown", true, false},
       {"zoomed, path hidden", false, true},
       {"zoomed, path shown", true, true},
+      {"on two threads, path hidden", false, false, 2},
+      {"on two threads, path shown", true, false, 2},
+      {"on two threads, zoomed, path hidden", false, true, 2},
   };
   for (const Seen& v : views)
     for (const Change& c : Changes()) CheckChange(v, c);
+  RedrawThreads = 0;
 }
 
 // A record picked (drawn in the focus colour) and then changed, as an edit
@@ -280,8 +289,9 @@ TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw
       {"an untooled line rising", 40, 30, 960, 500, false, 0},
   };
   for (const bool path : {false, true})
+    for (const int threads : {0, 2})
     for (const Line& l : lines) {
-      SCOPED_TRACE(std::string(path ? "path shown, " : "path hidden, ") + l.name);
+      SCOPED_TRACE(std::string(path ? "path shown, " : "path hidden, ") + (threads > 1 ? "on two threads, " : "") + l.name);
       EntityRecord line = LineProfile(l.x1, l.y1, l.x2, l.y2, l.side);
       if (l.tooled) {
         // A tool wider than the margins around a record's pixels.
@@ -296,6 +306,7 @@ TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw
       for (int last = 0; last < 3; ++last) {
         SCOPED_TRACE(stepNames[last]);
         RenderSession s{1000, 550};
+        RedrawThreads = threads;
         DrawWithEverythingShown(s, path);
         for (int k = 0; k <= last; ++k) {
           if (k == 1) {
@@ -307,9 +318,11 @@ TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw
           ASSERT_GE(RegionRecordsDrawn, 0) << "drawn whole";
         }
         if (!path) EXPECT_LT(RegionRecordsDrawn, kRecords / 3) << "more than a band";
+        if (RegionRecordsDrawn > 0) EXPECT_EQ(RegionThreadsUsed, threads > 1 && !path ? threads : 1);
         EXPECT_EQ(DifferenceFromFullRedraw(s), "");
       }
     }
+  RedrawThreads = 0;
 }
 
 // The pixels the rectangles of the last region redraw cover, each counted
