@@ -2014,13 +2014,10 @@ bool RedrawChangedRegion(std::int16_t reconnectMoves) {
     SetThreadMainSurface(&picture);
     DrawSheet(CanvasWindow::Main);
     SetThreadMainSurface(nullptr);
-    // Records that draw on their own are drawn in stretches on the drawing
-    // threads, as the record pass draws them; with the tool path shown each
-    // starts its line in where the record before it left the path point,
-    // so they are drawn in order.
-    const int threads = !pic.PathShown && scan.AllOnTheirOwn
-                            ? PassThreads(&picture, static_cast<std::int32_t>(drawn.size()), true)
-                            : 1;
+    // Drawn in stretches on the drawing threads where the record pass would
+    // draw them so (PassThreads: every record drawn on its own, the tool
+    // path hidden, a region of many records), otherwise in order.
+    const int threads = PassThreads(&picture, static_cast<std::int32_t>(drawn.size()), scan.AllOnTheirOwn);
     RegionThreadsUsed = threads;
     if (threads > 1 && !drawn.empty()) {
       const int stretches = std::min<int>(threads * 4, static_cast<int>(drawn.size()));
