@@ -18,6 +18,7 @@
 // - snap_ok_ms: the dialog opened again and a snapped click on another line;
 // - undo_ms: Ctrl+U with the dialog open, which takes the circle back;
 // - snap_undo_ms: a snapped click on a third line;
+// - redraw_ms: F1, the whole drawing drawn again (the paint alone);
 // - save_ms: F12, the name "Saved" typed, Return to the dialog gone;
 // - exit_ms: File > Exit to the end of the process;
 // - keys_ms: the baseline of the same number of key events with no command
@@ -41,11 +42,15 @@
 // by `cp` has every record's mark flag written in place through the page
 // cache, as Ctrl+A and Unmark All write the work file's, a piece of records
 // at a time (its bytes read, its flags put in, written back) on two
-// threads, each taking the next piece.
+// threads, each taking the next piece. And, in a fresh process of its own,
+// the least the room of the decoded records costs ("room_fill_ms"): fresh
+// memory of their size, its pages asked for at once a piece at a time and
+// then written, on two threads.
 // Each figure is the median of the runs (at least 5 fresh processes),
 // printed with its range. Run it pinned to two cores
 // (`taskset -c 0,1 build/bench/bench_ui_session`) and unpinned.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -83,8 +88,10 @@
 #include "multipart/MultiPartForms.h"
 #include "platform/Files.h"
 #include "platform/Keys.h"
+#include "platform/Memory.h"
 #include "platform/Menu.h"
 #include "platform/ScriptedDialogs.h"
+#include "render/DrawEntity.h"
 #include "render/LibraryOutlines.h"
 #include "shapes/ShapeLibrary.h"
 #include "platform/Testing.h"
@@ -340,6 +347,11 @@ int SessionChild(int entities) {
   figures.emplace_back("undo_ms", undoMs);
   figures.emplace_back("snap_undo_ms", snappedClick(7));
   if (circle != nullptr && circle->Loaded()) circle->Get<platform::CommandButton>("InptCncl")->Press();
+  // F1 draws every record again: each is tried.
+  RedrawRecordsTried = 0;
+  double redrawMs = Timed([&] { platform::PressKey(cam, platform::KeyF1); });
+  if (RedrawRecordsTried != entities) redrawMs = -1;
+  figures.emplace_back("redraw_ms", redrawMs);
 
   // F12, "Saved" typed, Return: timed from the Return to the window painted.
   double saveMs = -1;
@@ -410,6 +422,32 @@ int LayoutChild() {
   PrintFigures({{"layout_ok_ms", layoutOkMs}, {"layout_ms", layoutMs}});
   DestroyMainWindow();
   platform::WaitForReplacedFilesFreed();
+  return 0;
+}
+
+// In a child, so that its memory is fresh: the room of `records` decoded
+// records made and filled as the load fills it (see the top).
+int RoomChild(long records) {
+  const std::size_t bytes = static_cast<std::size_t>(records) * sizeof(core::EntityRecord);
+  const auto t0 = std::chrono::steady_clock::now();
+  void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return 1;
+  const auto fill = [&](int half) {
+    char* from = static_cast<char*>(room) + bytes / 2 * static_cast<std::size_t>(half);
+    const std::size_t size = half == 0 ? bytes / 2 : bytes - bytes / 2;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < size; at += kPiece) {
+      const std::size_t n = std::min(kPiece, size - at);
+      platform::PopulatePages(from + at, n);
+      std::memset(from + at, 1, n);
+    }
+  };
+  std::thread other(fill, 1);
+  fill(0);
+  other.join();
+  const double ms = Ms(std::chrono::steady_clock::now() - t0);
+  ::munmap(room, bytes);
+  PrintFigures({{"room_fill_ms", ms}});
   return 0;
 }
 
@@ -531,6 +569,7 @@ void RunUserSession(benchmark::State& state, bool headerChanged) {
       if (e.path().stem() == "Saved") fs::remove(e.path());
     failed = !Child({"--layout-child", Dir().string()}, figures, ended) || failed;
     failed = !Baselines(files, figures) || failed;
+    failed = !Child({"--room-child", Dir().string(), std::to_string(entities + 1)}, figures, ended) || failed;
     state.SetIterationTime(figures["load_ms"].empty() ? 0 : figures["load_ms"].back() / 1000.0);
   }
   figures.erase("exit_at");
@@ -603,6 +642,7 @@ int main(int argc, char** argv) {
     return PrepareChild(std::atoi(argv[3]), argc >= 5 && std::strcmp(argv[4], "1") == 0);
   if (argc >= 4 && std::strcmp(argv[1], "--session-child") == 0) return SessionChild(std::atoi(argv[3]));
   if (argc >= 3 && std::strcmp(argv[1], "--layout-child") == 0) return LayoutChild();
+  if (argc >= 4 && std::strcmp(argv[1], "--room-child") == 0) return RoomChild(std::atol(argv[3]));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(Dir());
