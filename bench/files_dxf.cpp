@@ -4,11 +4,12 @@
 //     convert, fit to the sheet, compensate, bends first, the unmirrored
 //     records written as the undo generation from memory, mirror, the work
 //     file written once, the restore copy, the redraw of the new drawing on
-//     a 1600 x 900 canvas, with the links and hooks the program installs at
+//     a canvas of the main window's size on a 1920 x 1080 screen (1890 x
+//     1036), with the links and hooks the program installs at
 //     start-up: AttachMainSessionBehaviour and InstallSubsystemLinks of the
 //     main window; the snap set the import has built aside, the copy of
-//     the work file made aside (its restore copy is a second name of it)
-//     and the files it set aside for removal are done before the next
+//     the work file made aside (its restore copy) and the files it set
+//     aside for removal are done before the next
 //     import, untimed:
 //     the time reported is the import's alone; the first two imports of
 //     each size are told apart and left out of it), also of 10,000 and
@@ -260,7 +261,8 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true,
   platform::ScriptedDialogs dialogs;
   const std::string& path = LargeFile(entities);
   SetUpSession();
-  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
+  // The main window's canvas on a screen of 1920 x 1080.
+  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1890, 1036);
   if (window) {
     DrawSurfaces.Main = canvas;
     AttachMainSessionBehaviour();

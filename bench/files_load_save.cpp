@@ -12,8 +12,8 @@
 // ends with the redraw of a 1600 x 900 canvas on the drawing threads
 // ("redraw_ms": its share); the save writes its preview picture. What a
 // load leaves to the background (the snap set built aside, the copy of the
-// work file made aside, its restore copy being a second name of it, and
-// the removal of the files it let go of) ends, untimed, before the copy
+// work file made aside as its restore copy, and the removal of the files
+// it let go of) ends, untimed, before the copy
 // that is its baseline is timed.
 //
 // The peak memory is measured in a child process started for it (a fresh
