@@ -227,7 +227,6 @@ TEST(RegionRedraw, AChangeOfAFewRecordsLeavesThePixelsOfTheFullRedraw) {
   };
   for (const Seen& v : views)
     for (const Change& c : Changes()) CheckChange(v, c);
-  RedrawThreads = 0;
 }
 
 // A record picked (drawn in the focus colour) and then changed, as an edit
@@ -290,39 +289,39 @@ TEST(RegionRedraw, ALongLineChangedDrawsABandAlongItWithThePixelsOfTheFullRedraw
   };
   for (const bool path : {false, true})
     for (const int threads : {0, 2})
-    for (const Line& l : lines) {
-      SCOPED_TRACE(std::string(path ? "path shown, " : "path hidden, ") + (threads > 1 ? "on two threads, " : "") + l.name);
-      EntityRecord line = LineProfile(l.x1, l.y1, l.x2, l.y2, l.side);
-      if (l.tooled) {
-        // A tool wider than the margins around a record's pixels.
-        line.Tool = Tool("A", 9, 0, 1);
-        line.Params[2] = 4;
-        core::UpdateEntity(line);
-      }
-      // Each step after those before it, on the drawing drawn anew: the
-      // full redraw the comparison draws would leave the next step no
-      // band kept.
-      const char* stepNames[] = {"the line added", "its undo", "its redo"};
-      for (int last = 0; last < 3; ++last) {
-        SCOPED_TRACE(stepNames[last]);
-        RenderSession s{1000, 550};
-        RedrawThreads = threads;
-        DrawWithEverythingShown(s, path);
-        for (int k = 0; k <= last; ++k) {
-          if (k == 1) {
-            RemoveLast(s);
-          } else {
-            s.Add(line);
-          }
-          RedrawChanges(0);
-          ASSERT_GE(RegionRecordsDrawn, 0) << "drawn whole";
+      for (const Line& l : lines) {
+        SCOPED_TRACE(std::string(path ? "path shown, " : "path hidden, ") + (threads > 1 ? "on two threads, " : "") +
+                     l.name);
+        EntityRecord line = LineProfile(l.x1, l.y1, l.x2, l.y2, l.side);
+        if (l.tooled) {
+          // A tool wider than the margins around a record's pixels.
+          line.Tool = Tool("A", 9, 0, 1);
+          line.Params[2] = 4;
+          core::UpdateEntity(line);
         }
-        if (!path) EXPECT_LT(RegionRecordsDrawn, kRecords / 3) << "more than a band";
-        if (RegionRecordsDrawn > 0) EXPECT_EQ(RegionThreadsUsed, threads > 1 && !path ? threads : 1);
-        EXPECT_EQ(DifferenceFromFullRedraw(s), "");
+        // Each step after those before it, on the drawing drawn anew: the
+        // full redraw the comparison draws would leave the next step no
+        // band kept.
+        const char* stepNames[] = {"the line added", "its undo", "its redo"};
+        for (int last = 0; last < 3; ++last) {
+          SCOPED_TRACE(stepNames[last]);
+          RenderSession s{1000, 550};
+          RedrawThreads = threads;
+          DrawWithEverythingShown(s, path);
+          for (int k = 0; k <= last; ++k) {
+            if (k == 1) {
+              RemoveLast(s);
+            } else {
+              s.Add(line);
+            }
+            RedrawChanges(0);
+            ASSERT_GE(RegionRecordsDrawn, 0) << "drawn whole";
+          }
+          if (!path) EXPECT_LT(RegionRecordsDrawn, kRecords / 3) << "more than a band";
+          if (RegionRecordsDrawn > 0) EXPECT_EQ(RegionThreadsUsed, threads > 1 && !path ? threads : 1);
+          EXPECT_EQ(DifferenceFromFullRedraw(s), "");
+        }
       }
-    }
-  RedrawThreads = 0;
 }
 
 // The pixels the rectangles of the last region redraw cover, each counted
